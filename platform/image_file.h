@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// An image decoded to 0xAARRGGBB words (bytes blue, green, red, alpha in
+// memory), rows packed top to bottom.
+struct DecodedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+// Opens an image file, detects its format from its signature and decodes it.
+// PNG is the one format understood. Palettes, grey and transparency chunks
+// are expanded, 16-bit samples are cut to 8 bits, images without alpha get
+// alpha 255, and no gamma correction is applied: the pixels are as stored.
+// Returns false, leaving `out` unspecified, when the file is missing,
+// unreadable, of an unknown format, truncated or corrupt.
+bool decodeImageFile(const char* path, DecodedImage& out);

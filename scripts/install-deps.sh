@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs to build, test and run.
+# Safe to run again: packages already present are skipped.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake pkg-config
+  # tests and benchmarks
+  googletest libgtest-dev libbenchmark-dev libpixman-1-dev
+  # PNG decoding; stb_image and PngSuite serve as the loader's test oracle
+  libpng-dev libstb-dev libsixel-examples
+  # window, input and audio output; MP3 decoding
+  libsdl2-dev libmpg123-dev
+  # the asset generator: drawing, fonts and MP3 encoding
+  libcairo2-dev fonts-dejavu-core libmp3lame-dev
+  # end-to-end tests under a virtual display
+  xvfb xdotool imagemagick matchbox-window-manager x11-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

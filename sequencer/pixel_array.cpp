@@ -1,0 +1,34 @@
+#include "sequencer/pixel_array.h"
+
+#include <cstring>
+
+#include "platform/image_file.h"
+#include "sequencer/message.h"
+
+PixelArray::PixelArray(int w, int h) { create(w, h); }
+
+void PixelArray::create(int w, int h)
+{
+    if (w < 0 || h < 0) {
+        w = 0;
+        h = 0;
+    }
+    width = w;
+    height = h;
+    count = w * h;
+    storage_.assign(static_cast<size_t>(count), 0u);
+    data = count > 0 ? storage_.data() : nullptr;
+}
+
+void PixelArray::loadImage(const char* fileName)
+{
+    DecodedImage image;
+    if (fileName == nullptr || !decodeImageFile(fileName, image)) {
+        fatalMessage("Error", "Texture file not found!");
+    }
+    width = image.width;
+    height = image.height;
+    count = width * height;
+    storage_ = std::move(image.pixels);
+    data = storage_.data();
+}

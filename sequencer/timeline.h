@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "sequencer/effect.h"
+#include "sequencer/pixel_array.h"
+#include "sequencer/timer.h"
+
+// The ordered list of effects, the demo clock and the compositor: each frame
+// renders the effects active at the frame time, in list order, and
+// composites them onto one screen buffer.
+class Timeline : public Timer {
+public:
+    std::vector<std::unique_ptr<Effect>> effects; // insertion order; may hold nulls
+    float runStart = 0.0f;
+    float runEnd = 0.0f;
+    float startTime = 0.0f;
+    bool externalTime = false;
+    PixelArray screen;
+    int width = 0;
+    int height = 0;
+
+    Timeline() = default;
+
+    void setSize(int w, int h);
+    // The run window becomes [0, length).
+    void setLength(float length);
+    void setStartTime(float t) { startTime = t; }
+    // From now on the frame time is the argument of render; returns the time
+    // the clock should start from.
+    float useExternalTime();
+
+    Effect* getEffect(int i) const;
+    int getEffectCount() const { return static_cast<int>(effects.size()); }
+    // 1 while the timer's own time lies in the run window.
+    int isRunning() const;
+
+    // Appends an effect made by the factory (a null entry for an unknown
+    // type) and creates it.
+    void addEffect(int type, const char* fileName);
+    // Fills the last entry with a new effect of the given type.
+    void createEffect(int type, const char* fileName);
+
+    // Renders and composites one frame; returns the screen buffer.
+    PixelArray* render(float t);
+
+    // Composites one effect's output onto the screen by its blend mode (or
+    // by the luminance mosaic for type 11).
+    void composite(Effect& e);
+};
