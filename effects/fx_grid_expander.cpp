@@ -220,8 +220,9 @@ void FX_GridExpander::castCylinder(Vector3 origin, Vector3 angles)
             const float qb = 2.0f * (d.x * origin.x + d.y * origin.y);
             const float qc = origin.x * origin.x + origin.y * origin.y - r2;
             const float disc = qb * qb - 4.0f * qa * qc;
-            // A ray from outside the cylinder that passes it by.
-            if (!(disc >= 0.0f) || !std::isfinite(disc)) {
+            // A ray from outside the cylinder that passes it by, or one
+            // along the axis, which never meets the wall.
+            if (!(qa > 0.0f) || !(disc >= 0.0f) || !std::isfinite(disc)) {
                 n = GridNode{};
                 continue;
             }
