@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "sequencer/blend_kernels.h"
 #include "sequencer/blur.h"
 #include "sequencer/colour.h"
 #include "sequencer/pixel_array.h"
@@ -126,7 +127,9 @@ TEST(Blend, ExactCases)
     }
 }
 
-TEST(Blend, EveryModeMatchesThePerChannelReference)
+namespace {
+
+void compareWithReference()
 {
     std::mt19937 rng(1234);
     // An odd size leaves a tail after the wide loops.
@@ -167,6 +170,24 @@ TEST(Blend, EveryModeMatchesThePerChannelReference)
             }
         }
     }
+}
+
+} // namespace
+
+// Every instruction set the processor runs gives the reference's results.
+TEST(Blend, EveryModeMatchesThePerChannelReference)
+{
+    std::vector<const BlendKernels*> kernelSets = {&sse2BlendKernels()};
+    if (avx2BlendKernels() != nullptr) {
+        kernelSets.push_back(avx2BlendKernels());
+    }
+    const BlendKernels& original = blendKernels();
+    for (const BlendKernels* kernels : kernelSets) {
+        useBlendKernels(*kernels);
+        SCOPED_TRACE(kernels->name);
+        compareWithReference();
+    }
+    useBlendKernels(original);
 }
 
 TEST(Blend, DifferenceWritesToTheTargetFromThisBuffer)
