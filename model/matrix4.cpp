@@ -155,12 +155,6 @@ Matrix4& Matrix4::operator*=(const Matrix4& b)
     return *this;
 }
 
-Vector3 Matrix4::transform(Vector3 p) const
-{
-    return Vector3(p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12], p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13],
-                   p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14]);
-}
-
 Vector3 Matrix4::transform4(Vector3 p) const
 {
     return Vector3(p.x * m[0] + p.y * m[4] + p.z * m[8] + p.w * m[12],

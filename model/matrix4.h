@@ -38,7 +38,11 @@ struct Matrix4 {
 
     // The point p moved by the matrix; p's w is not read and the result has
     // w = 1.
-    Vector3 transform(Vector3 p) const;
+    Vector3 transform(Vector3 p) const
+    {
+        return Vector3(p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12], p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13],
+                       p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14]);
+    }
     // The full product of (x, y, z, w) with the matrix, w' included.
     Vector3 transform4(Vector3 p) const;
     // transform4, then divided by w'.

@@ -21,7 +21,15 @@ struct RenderVertex {
     // Takes x, y and z of p (uv and w stay at their defaults) and projects at
     // once with focal length 256 about the centre (256, 192). A point at
     // z = 0 gets non-finite screen coordinates.
-    explicit RenderVertex(Vector3 p);
+    explicit RenderVertex(Vector3 p)
+    {
+        position.x = p.x;
+        position.y = p.y;
+        position.z = p.z;
+        const float inv = 1.0f / p.z;
+        screen.x = p.x * 256.0f * inv + 256.0f;
+        screen.y = 192.0f - inv * (p.y * 256.0f);
+    }
 
     void setAux(Vector3 v)
     {
