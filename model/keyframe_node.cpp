@@ -5,19 +5,6 @@
 
 namespace {
 
-template <typename T>
-T* addKey(std::vector<std::unique_ptr<T>>& track)
-{
-    track.push_back(std::make_unique<T>());
-    return track.back().get();
-}
-
-template <typename T>
-T* keyAt(const std::vector<std::unique_ptr<T>>& track, int i)
-{
-    return i >= 0 && static_cast<size_t>(i) < track.size() ? track[static_cast<size_t>(i)].get() : nullptr;
-}
-
 // Frame differences are taken in integers, wide enough for any two int32
 // frames, then converted to float.
 int64_t frameDelta(int32_t later, int32_t earlier) { return static_cast<int64_t>(later) - earlier; }
@@ -35,12 +22,12 @@ Vector3 hermite(Vector3 p1, Vector3 p2, Vector3 m1, Vector3 m2, float t)
 
 } // namespace
 
-PositionKey* KeyframeNode::addPositionKey() { return addKey(positionKeys); }
-RotationKey* KeyframeNode::addRotationKey() { return addKey(rotationKeys); }
-RollKey* KeyframeNode::addRollKey() { return addKey(rollKeys); }
-PositionKey* KeyframeNode::getPositionKey(int i) const { return keyAt(positionKeys, i); }
-RotationKey* KeyframeNode::getRotationKey(int i) const { return keyAt(rotationKeys, i); }
-RollKey* KeyframeNode::getRollKey(int i) const { return keyAt(rollKeys, i); }
+PositionKey* KeyframeNode::addPositionKey() { return appendNew(positionKeys); }
+RotationKey* KeyframeNode::addRotationKey() { return appendNew(rotationKeys); }
+RollKey* KeyframeNode::addRollKey() { return appendNew(rollKeys); }
+PositionKey* KeyframeNode::getPositionKey(int i) const { return entryOrNull(positionKeys, i); }
+RotationKey* KeyframeNode::getRotationKey(int i) const { return entryOrNull(rotationKeys, i); }
+RollKey* KeyframeNode::getRollKey(int i) const { return entryOrNull(rollKeys, i); }
 
 void KeyframeNode::prepareTangents()
 {
@@ -200,20 +187,6 @@ float KeyframeNode::rollAt(float frame)
     return (1.0f - u) * r0.angle + u * r1.angle;
 }
 
-float KeyframeNode::wrapIntoSpan(float frame) const
-{
-    const int64_t span = frameDelta(positionKeys.back()->frame, positionKeys[0]->frame);
-    if (span <= 0 || !std::isfinite(frame)) {
-        return frame;
-    }
-    const float spanF = static_cast<float>(span);
-    float r = std::fmod(frame - keyFrame(0), spanF);
-    if (r < 0.0f) {
-        r += spanF;
-    }
-    return keyFrame(0) + r;
-}
-
 int KeyframeNode::findSegment(float frame) const
 {
     const int n = getPositionKeyCount();
@@ -224,51 +197,51 @@ int KeyframeNode::findSegment(float frame) const
     return s;
 }
 
-namespace {
-
-// Fraction of frame between the frames of a and b, within [0, 1]; 0 for a
-// segment without length.
-float segmentFraction(float frame, const PositionKey& a, const PositionKey& b)
+int KeyframeNode::wrappedSegment(float frame, float& t) const
 {
-    const int64_t length = frameDelta(b.frame, a.frame);
-    if (length <= 0) {
-        return 0.0f;
+    const PositionKey& first = *positionKeys.front();
+    const int64_t span = frameDelta(positionKeys.back()->frame, first.frame);
+    if (span > 0 && std::isfinite(frame)) {
+        const float spanF = static_cast<float>(span);
+        float r = std::fmod(frame - keyFrame(0), spanF);
+        if (r < 0.0f) {
+            r += spanF;
+        }
+        frame = keyFrame(0) + r;
     }
-    const float t = (frame - static_cast<float>(a.frame)) / static_cast<float>(length);
-    return std::clamp(t, 0.0f, 1.0f);
+    const int s = findSegment(frame);
+    const PositionKey& a = *positionKeys[static_cast<size_t>(s)];
+    const int64_t length = frameDelta(positionKeys[static_cast<size_t>(s + 1)]->frame, a.frame);
+    t = length > 0 ? std::clamp((frame - static_cast<float>(a.frame)) / static_cast<float>(length), 0.0f, 1.0f) : 0.0f;
+    return s;
 }
 
-} // namespace
+Vector3 KeyframeNode::firstValueOrOrigin() const
+{
+    return positionKeys.empty() ? Vector3(0.0f, 0.0f, 0.0f) : positionKeys[0]->value;
+}
 
 Vector3 KeyframeNode::positionAtLinear(float frame) const
 {
-    const int n = getPositionKeyCount();
-    if (n == 0) {
-        return Vector3(0.0f, 0.0f, 0.0f);
+    if (getPositionKeyCount() < 2) {
+        return firstValueOrOrigin();
     }
-    if (n == 1) {
-        return positionKeys[0]->value;
-    }
-    const float f = wrapIntoSpan(frame);
-    const int s = findSegment(f);
-    const PositionKey& a = *positionKeys[static_cast<size_t>(s)];
-    const PositionKey& b = *positionKeys[static_cast<size_t>(s + 1)];
-    return a.value + (b.value - a.value) * segmentFraction(f, a, b);
+    float t;
+    const int s = wrappedSegment(frame, t);
+    const Vector3 a = positionKeys[static_cast<size_t>(s)]->value;
+    const Vector3 b = positionKeys[static_cast<size_t>(s + 1)]->value;
+    return a + (b - a) * t;
 }
 
 Vector3 KeyframeNode::positionAtCyclic(float frame) const
 {
     const int n = getPositionKeyCount();
-    if (n == 0) {
-        return Vector3(0.0f, 0.0f, 0.0f);
+    if (n < 2) {
+        return firstValueOrOrigin();
     }
-    if (n == 1) {
-        return positionKeys[0]->value;
-    }
-    const float f = wrapIntoSpan(frame);
-    const int s = findSegment(f);
+    float t;
+    const int s = wrappedSegment(frame, t);
     auto value = [this, n](int k) { return positionKeys[static_cast<size_t>((k % n + n) % n)]->value; };
-    const float t = segmentFraction(f, *positionKeys[static_cast<size_t>(s)], *positionKeys[static_cast<size_t>(s + 1)]);
     return catmullRomSegment(value(s - 1), value(s), value(s + 1), value(s + 2), t);
 }
 

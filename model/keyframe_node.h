@@ -1,10 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <vector>
-
 #include "model/keyframe_keys.h"
+#include "model/owned_list.h"
 #include "model/vector.h"
 
 // Node types of a keyframer.
@@ -28,9 +26,9 @@ constexpr int32_t kTrackLoop = 3;
 class KeyframeNode {
 public:
     const char* name = nullptr; // shared, never copied or freed
-    std::vector<std::unique_ptr<PositionKey>> positionKeys;
-    std::vector<std::unique_ptr<RotationKey>> rotationKeys;
-    std::vector<std::unique_ptr<RollKey>> rollKeys;
+    OwnedList<PositionKey> positionKeys;
+    OwnedList<RotationKey> rotationKeys;
+    OwnedList<RollKey> rollKeys;
     int32_t type = 0;
     int32_t segment = 0;      // found by segmentParam
     int32_t cursor = 0;       // key starting the segment found last
@@ -88,8 +86,13 @@ public:
 private:
     float keyFrame(int i) const { return static_cast<float>(positionKeys[static_cast<size_t>(i)]->frame); }
     Vector3 tcbTangent(bool incoming, int i, int prev, int next, int64_t dtPrev, int64_t dtNext) const;
+    // The segment s (0 to n - 2) whose start key is the last at or before
+    // the frame, the first segment for frames before the track.
     int findSegment(float frame) const;
-    float wrapIntoSpan(float frame) const;
+    // The frame wrapped into the track's span, then its segment and its
+    // fraction t of it (within [0, 1]). Needs two keys or more.
+    int wrappedSegment(float frame, float& t) const;
+    Vector3 firstValueOrOrigin() const;
 };
 
 // The ease remap of a segment parameter t by the key's easeFrom a and easeTo

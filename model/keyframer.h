@@ -1,10 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <vector>
-
 #include "model/keyframe_node.h"
+#include "model/owned_list.h"
 
 // The frame range and animated nodes of one keyframer block of a scene.
 class Keyframer {
@@ -12,17 +10,10 @@ public:
     int32_t startFrame = 0;
     int32_t endFrame = 0; // the scene's frame counter wraps here
     int32_t hasNodes = 0; // 1 once a node was added by the reader
-    std::vector<std::unique_ptr<KeyframeNode>> nodes; // file order
+    OwnedList<KeyframeNode> nodes; // file order
 
-    KeyframeNode* addNode()
-    {
-        nodes.push_back(std::make_unique<KeyframeNode>());
-        return nodes.back().get();
-    }
+    KeyframeNode* addNode() { return appendNew(nodes); }
     // Node i, or null when i is out of range.
-    KeyframeNode* getNode(int i) const
-    {
-        return i >= 0 && i < getNodeCount() ? nodes[static_cast<size_t>(i)].get() : nullptr;
-    }
+    KeyframeNode* getNode(int i) const { return entryOrNull(nodes, i); }
     int getNodeCount() const { return static_cast<int>(nodes.size()); }
 };

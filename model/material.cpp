@@ -2,6 +2,5 @@
 
 void Material::addTexture(const char* path)
 {
-    textures.push_back(std::make_unique<Image>());
-    textures.back()->load(path);
+    appendNew(textures)->load(path);
 }

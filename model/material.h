@@ -1,10 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <vector>
-
 #include "model/image.h"
+#include "model/owned_list.h"
 
 // A material of a scene: its shading type, its name (faces are matched to
 // materials by name) and its loaded textures.
@@ -17,16 +15,13 @@ public:
     int32_t currentTexture = 0;
     // Shared, never copied or freed.
     const char* name = nullptr;
-    std::vector<std::unique_ptr<Image>> textures;
+    OwnedList<Image> textures;
 
     // Loads an image file into a new last texture. A file that cannot be
     // loaded ends the program.
     void addTexture(const char* path);
     // Texture i, or null when i is out of range.
-    Image* getTexture(int i) const
-    {
-        return i >= 0 && i < getTextureCount() ? textures[static_cast<size_t>(i)].get() : nullptr;
-    }
+    Image* getTexture(int i) const { return entryOrNull(textures, i); }
     int getTextureCount() const { return static_cast<int>(textures.size()); }
 
     void setShading(int32_t t) { shading = t; }
@@ -35,4 +30,4 @@ public:
 };
 
 // A scene's materials in file order; a face's material is an index here.
-using MaterialList = std::vector<std::unique_ptr<Material>>;
+using MaterialList = OwnedList<Material>;

@@ -5,7 +5,25 @@
 
 namespace {
 
-size_t slots(int n) { return n > 0 ? static_cast<size_t>(n) : 0; }
+// Sizes a fixed array to n slots (none for a negative n), keeping the
+// stored entries that still fit.
+template <typename T>
+void resizeKeeping(std::vector<T>& array, int32_t& count, int n)
+{
+    array.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    count = std::min(count, static_cast<int32_t>(array.size()));
+}
+
+// Stores value in the next free slot; false when the array is full.
+template <typename T>
+bool storeNext(std::vector<T>& array, int32_t& count, const T& value)
+{
+    if (static_cast<size_t>(count) >= array.size()) {
+        return false;
+    }
+    array[static_cast<size_t>(count++)] = value;
+    return true;
+}
 
 template <typename T>
 T* entry(std::vector<T>& array, int count, int i)
@@ -30,50 +48,23 @@ int compareDepth(const FaceDepth& a, const FaceDepth& b)
 
 void Mesh::allocVertices(int n)
 {
-    vertices.resize(slots(n));
-    transformed.assign(slots(n), RenderVertex());
-    vertexCount = std::min(vertexCount, static_cast<int32_t>(vertices.size()));
+    resizeKeeping(vertices, vertexCount, n);
+    transformed.assign(vertices.size(), RenderVertex());
 }
 
-bool Mesh::addVertex(RenderVertex v)
-{
-    if (static_cast<size_t>(vertexCount) >= vertices.size()) {
-        return false;
-    }
-    vertices[static_cast<size_t>(vertexCount++)] = v;
-    return true;
-}
+bool Mesh::addVertex(RenderVertex v) { return storeNext(vertices, vertexCount, v); }
 
 void Mesh::allocFaces(int n)
 {
-    faces.resize(slots(n));
-    basePolygons.assign(slots(n), ClipPolygon(3));
-    faceCount = std::min(faceCount, static_cast<int32_t>(faces.size()));
+    resizeKeeping(faces, faceCount, n);
+    basePolygons.assign(faces.size(), ClipPolygon(3));
 }
 
-bool Mesh::addFace(Face f)
-{
-    if (static_cast<size_t>(faceCount) >= faces.size()) {
-        return false;
-    }
-    faces[static_cast<size_t>(faceCount++)] = f;
-    return true;
-}
+bool Mesh::addFace(Face f) { return storeNext(faces, faceCount, f); }
 
-void Mesh::allocTexCoords(int n)
-{
-    texCoords.resize(slots(n));
-    texCoordCount = std::min(texCoordCount, static_cast<int32_t>(texCoords.size()));
-}
+void Mesh::allocTexCoords(int n) { resizeKeeping(texCoords, texCoordCount, n); }
 
-bool Mesh::addTexCoord(Vector2 uv)
-{
-    if (static_cast<size_t>(texCoordCount) >= texCoords.size()) {
-        return false;
-    }
-    texCoords[static_cast<size_t>(texCoordCount++)] = uv;
-    return true;
-}
+bool Mesh::addTexCoord(Vector2 uv) { return storeNext(texCoords, texCoordCount, uv); }
 
 Face* Mesh::getFace(int i) { return entry(faces, faceCount, i); }
 

@@ -4,43 +4,26 @@
 
 #include "sequencer/message.h"
 
-namespace {
-
-template <typename T>
-T* append(std::vector<std::unique_ptr<T>>& list)
-{
-    list.push_back(std::make_unique<T>());
-    return list.back().get();
-}
-
-template <typename T>
-T* at(const std::vector<std::unique_ptr<T>>& list, int i)
-{
-    return i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)].get() : nullptr;
-}
-
-} // namespace
-
-Mesh* Scene::addMesh() { return append(meshes); }
-Material* Scene::addMaterial() { return append(materials); }
-Camera* Scene::addCamera() { return append(cameras); }
-Keyframer* Scene::addKeyframer() { return append(keyframers); }
+Mesh* Scene::addMesh() { return appendNew(meshes); }
+Material* Scene::addMaterial() { return appendNew(materials); }
+Camera* Scene::addCamera() { return appendNew(cameras); }
+Keyframer* Scene::addKeyframer() { return appendNew(keyframers); }
 
 Light* Scene::addLight()
 {
-    Light* light = append(lights);
+    Light* light = appendNew(lights);
     if (lights.size() == 1) {
         flareImages = std::make_unique<Image[]>(kFlareImageCount);
     }
     return light;
 }
 
-Mesh* Scene::getMesh(int i) const { return at(meshes, i); }
-Material* Scene::getMaterial(int i) const { return at(materials, i); }
-Camera* Scene::getCamera(int i) const { return at(cameras, i); }
-Keyframer* Scene::getKeyframer(int i) const { return at(keyframers, i); }
-Light* Scene::getLight(int i) const { return at(lights, i); }
-CameraPath* Scene::getPath(int i) const { return at(paths, i); }
+Mesh* Scene::getMesh(int i) const { return entryOrNull(meshes, i); }
+Material* Scene::getMaterial(int i) const { return entryOrNull(materials, i); }
+Camera* Scene::getCamera(int i) const { return entryOrNull(cameras, i); }
+Keyframer* Scene::getKeyframer(int i) const { return entryOrNull(keyframers, i); }
+Light* Scene::getLight(int i) const { return entryOrNull(lights, i); }
+CameraPath* Scene::getPath(int i) const { return entryOrNull(paths, i); }
 
 void Scene::assignFaceUVs()
 {

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "model/camera.h"
 #include "model/camera_path.h"
@@ -12,6 +11,7 @@
 #include "model/material.h"
 #include "model/matrix4.h"
 #include "model/mesh.h"
+#include "model/owned_list.h"
 #include "model/vector.h"
 
 // Number of flare sprites made with a scene's first light.
@@ -24,15 +24,15 @@ constexpr int kFlareImageCount = 5;
 // so pointers handed out stay valid for the scene's life.
 class Scene {
 public:
-    std::vector<std::unique_ptr<CameraPath>> paths;
+    OwnedList<CameraPath> paths;
     Vector3 rotation{0.0f, 0.0f, 0.0f}; // fallback view rotation
     Vector3 position{0.0f, 0.0f, 0.0f}; // fallback view offset, z as distance
     uint8_t followPath = 0;             // 1: the camera follows path 0
-    std::vector<std::unique_ptr<Mesh>> meshes;
+    OwnedList<Mesh> meshes;
     MaterialList materials;
-    std::vector<std::unique_ptr<Camera>> cameras;
-    std::vector<std::unique_ptr<Keyframer>> keyframers; // keyframer 0 animates
-    std::vector<std::unique_ptr<Light>> lights;
+    OwnedList<Camera> cameras;
+    OwnedList<Keyframer> keyframers; // keyframer 0 animates
+    OwnedList<Light> lights;
     // kFlareImageCount empty images, made with the first light.
     std::unique_ptr<Image[]> flareImages;
     Matrix4 workMatrix;
