@@ -339,6 +339,20 @@ TEST(Keyframe, ShortAndBrokenTracks)
     unprepared.addPositionKey()->frame = 0;
     unprepared.addPositionKey()->frame = 10;
     expectSameVec(unprepared.positionAt(20.0f), Vector3());
+
+    // Frames from a damaged file, so far apart that their difference does
+    // not fit in 32 bits, and wrapped over that span.
+    KeyframeNode far;
+    fillTrack(far, {{-2000000000, Vector3(0, 0, 0)}, {0, Vector3(1, 1, 1)}, {2000000000, Vector3(2, 2, 2)}}, 3);
+    // 2e9 folds to F(0) + 2e9 = 0, the middle key.
+    expectVec(far.positionAt(2.0e9f), Vector3(1, 1, 1));
+    EXPECT_TRUE(std::isfinite(far.positionAt(1.0e9f).x));
+    RollKey* low = far.addRollKey();
+    low->frame = -2000000000;
+    RollKey* high = far.addRollKey();
+    high->frame = 2000000000;
+    high->angle = 40.0f;
+    EXPECT_FLOAT_EQ(far.rollAt(0.0f), 20.0f);
 }
 
 TEST(Keyframe, RollIsLinearAndContinuesPastTheLastKey)
