@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdint>
@@ -15,7 +16,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path scratch(const std::string& name) { return fs::temp_directory_path() / ("velmorra_model_image_" + name); }
+// Per process, so that test runs side by side do not share files.
+fs::path scratch(const std::string& name)
+{
+    return fs::temp_directory_path() / ("velmorra_model_image_" + std::to_string(getpid()) + "_" + name);
+}
 
 // Writes an 8-bit RGBA PNG from bytes in R, G, B, A order.
 fs::path writePng(const std::string& name, int w, int h, const std::vector<uint8_t>& rgba)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -129,7 +130,7 @@ TEST(SceneRecords, MaterialLoadsTexturesInOrderAndAnswersNullOutOfRange)
     const fs::path dir = fs::temp_directory_path();
     std::vector<fs::path> files;
     for (int w : {2, 5}) {
-        const fs::path p = dir / ("velmorra_material_" + std::to_string(w) + ".png");
+        const fs::path p = dir / ("velmorra_material_" + std::to_string(getpid()) + "_" + std::to_string(w) + ".png");
         png_image image{};
         image.version = PNG_IMAGE_VERSION;
         image.width = static_cast<png_uint_32>(w);

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "model/scene.h"
 
 namespace fs = std::filesystem;
@@ -13,7 +15,7 @@ namespace {
 
 fs::path writeFile(const std::string& name, const std::string& text)
 {
-    const fs::path p = fs::temp_directory_path() / ("velmorra_path_" + name);
+    const fs::path p = fs::temp_directory_path() / ("velmorra_path_" + std::to_string(getpid()) + "_" + name);
     std::ofstream(p, std::ios::binary) << text;
     return p;
 }
