@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -109,18 +108,11 @@ TEST(Image, LoadGivesPixelsAsStoredInArgbWords)
 TEST(ImageDeathTest, UnloadableFileEndsTheProgram)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const fs::path notPng = scratch("not_a_png.png");
-    std::ofstream(notPng) << "plain text";
-    const fs::path truncated = scratch("truncated.png");
-    {
-        const fs::path whole = writePng("whole.png", 3, 2, std::vector<uint8_t>(24, 9));
-        const auto size = fs::file_size(whole);
-        fs::copy_file(whole, truncated, fs::copy_options::overwrite_existing);
-        fs::resize_file(truncated, size - 20);
-        fs::remove(whole);
-    }
-    const std::string missing = scratch("missing.png").string();
-    for (const std::string& path : {missing, notPng.string(), truncated.string()}) {
+    // Missing, a bad signature, a bad checksum (public PngSuite files).
+    const fs::path suite = "/usr/share/doc/libsixel-examples/examples/images/pngsuite/corrupted";
+    const std::string paths[] = {"/nonexistent/velmorra/missing.png", (suite / "xs1n0g01.png").string(),
+                                 (suite / "xcsn0g01.png").string()};
+    for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         EXPECT_EXIT(
             {
@@ -129,6 +121,4 @@ TEST(ImageDeathTest, UnloadableFileEndsTheProgram)
             },
             testing::ExitedWithCode(1), "Error: Texture file not found!");
     }
-    fs::remove(notPng);
-    fs::remove(truncated);
 }
