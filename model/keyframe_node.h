@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
 #include "model/keyframe_keys.h"
 #include "model/owned_list.h"
 #include "model/vector.h"

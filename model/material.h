@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+
 #include "model/image.h"
 #include "model/owned_list.h"
 
