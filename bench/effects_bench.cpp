@@ -30,6 +30,7 @@
 #include "sequencer/timeline.h"
 #include "tests/support/demo_textures.h"
 #include "tests/support/png_write.h"
+#include "ratio_reporter.h"
 
 namespace fs = std::filesystem;
 
@@ -279,3 +280,5 @@ void BM_ScriptPass(benchmark::State& state)
 BENCHMARK(BM_ScriptPass)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
+
+VELMORRA_BENCHMARK_MAIN("BM_MemcpyFrame")
