@@ -126,6 +126,15 @@ TEST_F(Fractal, PointsNotIteratedKeepTheirPixels)
     }
 }
 
+TEST_F(Fractal, BufferTooSmallForTheDotGetsNone)
+{
+    FX_Fractal fx(200, 150);
+    fx.render();
+    for (int i = 0; i < fx.count; ++i) {
+        ASSERT_NE(fx.data[i], 0x00FFFFFFu) << "pixel " << i;
+    }
+}
+
 TEST_F(Lights, ClearsThenDrawsTheGrowingRectangle)
 {
     FX_Lights fx(512, 384);
