@@ -151,8 +151,11 @@ bool peekMessage(WindowMessage& out)
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
         return false;
     }
+    // Not SDL_PollEvent: it ends each batch of pumped events with an empty
+    // answer, which would cost every other frame its message.
+    SDL_PumpEvents();
     SDL_Event e;
-    if (SDL_PollEvent(&e) == 0) {
+    if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) {
         return false;
     }
     out = translate(e);
