@@ -22,6 +22,7 @@ int Display::create()
     }
     presenter.createSurfaces(width, height);
     window.show();
+    presenter.device->settle();
     if (fullscreen == 1) {
         // Hidden again now that the window has the pointer.
         showCursor(false);

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "platform/window.h"
 
 DrawDevice::~DrawDevice() { release(); }
@@ -87,10 +89,6 @@ bool DrawDevice::createSurfaces(int width, int height)
         return false;
     }
     SDL_SetTextureBlendMode(offscreen_, SDL_BLENDMODE_NONE);
-    // The frame's own size is the drawing area; the renderer maps it onto
-    // the window by the largest whole factor that fits, centred.
-    SDL_RenderSetLogicalSize(renderer_, width, height);
-    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
     width_ = width;
     height_ = height;
     return true;
@@ -126,12 +124,35 @@ bool DrawDevice::blit()
     }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    const SDL_Rect area{0, 0, width_, height_};
-    if (SDL_RenderCopy(renderer_, offscreen_, &area, &area) != 0) {
+    const SDL_Rect source{0, 0, width_, height_};
+    const SDL_Rect target = placement();
+    if (SDL_RenderCopy(renderer_, offscreen_, &source, &target) != 0) {
         return false;
     }
     SDL_RenderPresent(renderer_);
     return true;
+}
+
+SDL_Rect DrawDevice::placement() const
+{
+    int outW = width_;
+    int outH = height_;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    int factor = std::min(outW / width_, outH / height_);
+    factor = std::max(factor, 1);
+    const int w = width_ * factor;
+    const int h = height_ * factor;
+    return SDL_Rect{(outW - w) / 2, (outH - h) / 2, w, h};
+}
+
+void DrawDevice::settle()
+{
+    if (renderer_ == nullptr) {
+        return;
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
 }
 
 const char* DrawDevice::rendererName() const

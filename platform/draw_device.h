@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
 class NativeWindow;
@@ -10,8 +11,8 @@ class NativeWindow;
 // the window, the window's own surface as the primary and one offscreen
 // surface of the frame's size that is locked, written and blitted.
 //
-// In a window the frame is shown 1:1 at the top left of the client area
-// (scaled by a whole factor, centred, if the user enlarges the window). Full
+// In a window the frame is shown 1:1 in the client area (scaled by a whole
+// factor and centred when the user enlarges the window). Full
 // screen asks the display for a mode of the frame's size; where it has none
 // the frame fills the screen, scaled by the largest whole factor that fits
 // and centred on black.
@@ -38,8 +39,12 @@ public:
     uint32_t* lock(int& pitchBytes);
     void unlock();
     // Clears the window to black and copies the offscreen surface onto it,
-    // at the frame's position; the window shows it at once.
+    // scaled by the largest whole factor that fits (at least 1) and centred;
+    // the window shows it at once.
     bool blit();
+    // Shows black once, after the window got its size on screen: some
+    // drivers take the new size only from the next frame on.
+    void settle();
 
     bool isFullscreen() const { return fullscreen_; }
     // Whether the display switched to a mode of the frame's size.
@@ -50,6 +55,8 @@ public:
     void release();
 
 private:
+    SDL_Rect placement() const;
+
     NativeWindow* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* offscreen_ = nullptr;

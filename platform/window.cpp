@@ -138,9 +138,39 @@ bool NativeWindow::create(const char* title, WindowStyle style, int width, int h
 
 void NativeWindow::show()
 {
-    if (window_ != nullptr) {
-        SDL_ShowWindow(window_);
-        SDL_RaiseWindow(window_);
+    if (window_ == nullptr) {
+        return;
+    }
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0) {
+        return;
+    }
+    // The window manager takes a moment to give a full-screen window the
+    // whole screen; a frame shown before that would be drawn at the old size
+    // and stay so until the next one, which for a loading picture is long.
+    int targetW = 0;
+    int targetH = 0;
+    SDL_DisplayMode mode;
+    SDL_Rect bounds;
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != SDL_WINDOW_FULLSCREEN_DESKTOP &&
+        SDL_GetWindowDisplayMode(window_, &mode) == 0) {
+        targetW = mode.w;
+        targetH = mode.h;
+    } else if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &bounds) == 0) {
+        targetW = bounds.w;
+        targetH = bounds.h;
+    }
+    const Uint64 until = SDL_GetTicks64() + 2000;
+    for (;;) {
+        SDL_PumpEvents();
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        if ((w == targetW && h == targetH) || SDL_GetTicks64() >= until) {
+            break;
+        }
+        SDL_Delay(5);
     }
 }
 

@@ -130,12 +130,9 @@ TEST_F(DisplayTest, WindowedAndFullScreenBuilds)
         EXPECT_EQ(display.presenter.device->isFullscreen(), c.fullscreen == 1);
         EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), c.cursor);
         EXPECT_NE(SDL_GetWindowFlags(display.window.handle()) & SDL_WINDOW_SHOWN, 0u);
-        int w = 0;
-        int h = 0;
-        SDL_RenderGetLogicalSize(SDL_GetRenderer(display.window.handle()), &w, &h);
-        EXPECT_EQ(w, 512);
-        EXPECT_EQ(h, 384);
         if (c.fullscreen == 0) {
+            int w = 0;
+            int h = 0;
             SDL_GetWindowSize(display.window.handle(), &w, &h);
             EXPECT_EQ(w, 512);
             EXPECT_EQ(h, 384);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/draw_device.h"
@@ -177,15 +178,38 @@ TEST_F(WindowTest, FullScreenFillsTheDisplayWithTheFrameScaledByAWholeFactor)
     window.show();
     EXPECT_TRUE(device.isFullscreen());
     EXPECT_NE(SDL_GetWindowFlags(window.handle()) & SDL_WINDOW_FULLSCREEN, 0u);
-    SDL_Rect viewport;
-    float sx = 0.0f;
-    float sy = 0.0f;
+
+    int pitch = 0;
+    uint32_t* pixels = device.lock(pitch);
+    ASSERT_NE(pixels, nullptr);
+    for (int y = 0; y < 384; ++y) {
+        for (int x = 0; x < 512; ++x) {
+            pixels[y * (pitch / 4) + x] = static_cast<uint32_t>((x & 255) << 16 | (y & 255) << 8 | (x >> 8) << 7);
+        }
+    }
+    device.unlock();
+    ASSERT_TRUE(device.blit());
+
     SDL_Renderer* renderer = SDL_GetRenderer(window.handle());
-    SDL_RenderGetViewport(renderer, &viewport);
-    SDL_RenderGetScale(renderer, &sx, &sy);
-    EXPECT_EQ(sx, sy);
-    EXPECT_EQ(sx, static_cast<float>(static_cast<int>(sx)));
-    EXPECT_GE(sx, 1.0f);
+    int w = 0;
+    int h = 0;
+    ASSERT_EQ(SDL_GetRendererOutputSize(renderer, &w, &h), 0);
+    const int factor = std::min(w / 512, h / 384);
+    ASSERT_GE(factor, 1);
+    const int left = (w - 512 * factor) / 2;
+    const int top = (h - 384 * factor) / 2;
+    std::vector<uint32_t> shown(static_cast<size_t>(w) * h);
+    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, shown.data(), w * 4), 0);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int fx = (x - left) / factor;
+            const int fy = (y - top) / factor;
+            const bool inFrame = x >= left && y >= top && fx < 512 && fy < 384;
+            const uint32_t expected =
+                inFrame ? static_cast<uint32_t>((fx & 255) << 16 | (fy & 255) << 8 | (fx >> 8) << 7) : 0u;
+            ASSERT_EQ(shown[static_cast<size_t>(y * w + x)] & 0xFFFFFFu, expected) << x << "," << y;
+        }
+    }
 }
 
 TEST(MessageBox, WritesCaptionAndTextToStandardError)
