@@ -171,14 +171,7 @@ TEST_F(DemoTest, RightAndLeftMoveTheTimeByTwoSecondsNeverBelowZero)
     const std::optional<double> start = waitForMusic(run, window);
     ASSERT_TRUE(start) << run.errors();
 
-    // Left near the start: back to 0, and the demo goes on.
-    x_.key(window, "Left");
-    const std::optional<double> afterLeft = mark(run, window);
-    ASSERT_TRUE(afterLeft);
-    EXPECT_GE(*afterLeft, 0.0);
-    EXPECT_LT(*afterLeft, *start);
-
-    double previous = *afterLeft;
+    double previous = *start;
     for (int i = 0; i < 3; ++i) {
         x_.key(window, "Right");
         const std::optional<double> t = mark(run, window);
@@ -192,6 +185,13 @@ TEST_F(DemoTest, RightAndLeftMoveTheTimeByTwoSecondsNeverBelowZero)
     ASSERT_TRUE(back);
     EXPECT_LT(*back - previous, -1.4);
     EXPECT_GT(*back - previous, -2.05);
+
+    // More Lefts than the time allows: back to the start, and the demo goes on.
+    x_.run({"xdotool", "key", "--window", std::to_string(window), "Left", "Left", "Left", "Left"});
+    const std::optional<double> atStart = mark(run, window);
+    ASSERT_TRUE(atStart);
+    EXPECT_GE(*atStart, 0.0);
+    EXPECT_LT(*atStart, 0.6);
     EXPECT_TRUE(run.running());
 }
 
@@ -227,6 +227,8 @@ struct BrokenData {
     const char* caption;
     const char* message;
 };
+
+void PrintTo(const BrokenData& c, std::ostream* os) { *os << c.name; }
 
 class BrokenDataTest : public DemoTest, public testing::WithParamInterface<BrokenData> {};
 

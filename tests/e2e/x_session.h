@@ -173,13 +173,16 @@ public:
         const int fd = mkstemp(path);
         close(fd);
         const pid_t pid = spawn(argv, {"DISPLAY=" + display_}, "", path);
-        waitExit(pid, milliseconds(20000));
+        if (!waitExit(pid, milliseconds(10000))) {
+            pid_t stuck = pid;
+            stop(stuck);
+        }
         std::string out = readFile(path);
         unlink(path);
         return out;
     }
 
-    // A window whose title is exactly `title`, 0 when none appears before
+    // A shown window whose title is exactly `title`, 0 when none appears before
     // the deadline. Titles are read as UTF-8 or as plain text, which is how
     // SDL's message boxes and windows set them.
     unsigned long findWindow(const std::string& title, milliseconds timeout) const
@@ -282,9 +285,13 @@ private:
         return "";
     }
 
+    // Only windows on screen count: SDL names its windows before it shows
+    // them, and a hidden window cannot take the keyboard.
     static unsigned long search(Display* x, Window w, const std::string& title)
     {
-        if (titleOf(x, w) == title) {
+        XWindowAttributes attributes{};
+        if (titleOf(x, w) == title && XGetWindowAttributes(x, w, &attributes) != 0 &&
+            attributes.map_state == IsViewable) {
             return w;
         }
         Window root = 0;
