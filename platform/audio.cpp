@@ -86,6 +86,22 @@ Stream* find(AudioHandle h)
     return it == lib().streams.end() ? nullptr : it->second.get();
 }
 
+// Runs op on the stream under the lock, or records a bad handle and gives
+// `bad`.
+template <typename T, typename Op>
+T withStream(AudioHandle h, T bad, Op op)
+{
+    Library& l = lib();
+    std::lock_guard<std::mutex> guard(l.lock);
+    Stream* s = find(h);
+    if (s == nullptr) {
+        l.error = kAudioErrorHandle;
+        return bad;
+    }
+    l.error = kAudioOk;
+    return op(*s);
+}
+
 // The clock in frames since `base`, without wrapping. Caller holds the lock.
 uint64_t clockFrames(Stream& s, int64_t now)
 {
@@ -343,126 +359,82 @@ AudioHandle audioStreamCreateFile(const char* path)
 
 bool audioStreamPlay(AudioHandle h, bool flush, bool loop)
 {
-    Library& l = lib();
-    if (!l.initialised) {
+    if (!lib().initialised) {
         return fail(kAudioErrorStart);
     }
-    std::lock_guard<std::mutex> guard(l.lock);
-    Stream* s = find(h);
-    if (s == nullptr) {
-        return fail(kAudioErrorHandle);
-    }
-    const int64_t now = nowNs();
-    uint64_t from = s->playing ? positionOf(*s, clockFrames(*s, now)) : s->base + s->reported;
-    if (flush || from >= s->length) {
-        from = 0;
-    }
-    restartAt(*s, from, now);
-    s->loop = loop;
-    s->playing = true;
-    l.error = kAudioOk;
-    return true;
+    return withStream(h, false, [&](Stream& s) {
+        const int64_t now = nowNs();
+        uint64_t from = s.playing ? positionOf(s, clockFrames(s, now)) : s.base + s.reported;
+        if (flush || from >= s.length) {
+            from = 0;
+        }
+        restartAt(s, from, now);
+        s.loop = loop;
+        s.playing = true;
+        return true;
+    });
 }
 
 uint64_t audioStreamGetLength(AudioHandle h)
 {
-    Library& l = lib();
-    std::lock_guard<std::mutex> guard(l.lock);
-    Stream* s = find(h);
-    if (s == nullptr) {
-        fail(kAudioErrorHandle);
-        return UINT64_MAX;
-    }
-    l.error = kAudioOk;
-    return s->length * 4;
+    return withStream(h, UINT64_MAX, [](Stream& s) { return s.length * 4; });
 }
 
 uint32_t audioChannelSetSync(AudioHandle h, uint32_t type, uint64_t /*param*/, AudioSyncProc proc, void* user)
 {
-    Library& l = lib();
-    std::lock_guard<std::mutex> guard(l.lock);
-    Stream* s = find(h);
-    if (s == nullptr) {
-        fail(kAudioErrorHandle);
-        return 0;
-    }
     if (type != kAudioSyncEnd || proc == nullptr) {
         fail(kAudioErrorUnknown);
         return 0;
     }
-    s->endProc = proc;
-    s->endUser = user;
-    s->endSync = l.nextSync++;
-    l.error = kAudioOk;
-    return s->endSync;
+    return withStream(h, 0u, [&](Stream& s) {
+        s.endProc = proc;
+        s.endUser = user;
+        s.endSync = lib().nextSync++;
+        return s.endSync;
+    });
 }
 
 uint64_t audioChannelGetPosition(AudioHandle h)
 {
-    Library& l = lib();
-    std::lock_guard<std::mutex> guard(l.lock);
-    Stream* s = find(h);
-    if (s == nullptr) {
-        fail(kAudioErrorHandle);
-        return UINT64_MAX;
-    }
-    l.error = kAudioOk;
-    if (!s->playing) {
-        const uint64_t p = s->base + s->reported;
-        return (p < s->length ? p : s->length) * 4;
-    }
-    return positionOf(*s, clockFrames(*s, nowNs())) * 4;
+    return withStream(h, UINT64_MAX, [](Stream& s) {
+        if (!s.playing) {
+            const uint64_t p = s.base + s.reported;
+            return (p < s.length ? p : s.length) * 4;
+        }
+        return positionOf(s, clockFrames(s, nowNs())) * 4;
+    });
 }
 
 bool audioChannelSetPosition(AudioHandle h, uint64_t bytes)
 {
-    Library& l = lib();
-    std::lock_guard<std::mutex> guard(l.lock);
-    Stream* s = find(h);
-    if (s == nullptr) {
-        return fail(kAudioErrorHandle);
-    }
-    const uint64_t frame = bytes / 4;
-    if (frame >= s->length) {
-        return fail(kAudioErrorPosition);
-    }
-    restartAt(*s, frame, nowNs());
-    l.error = kAudioOk;
-    return true;
+    return withStream(h, false, [bytes](Stream& s) {
+        if (bytes / 4 >= s.length) {
+            lib().error = kAudioErrorPosition;
+            return false;
+        }
+        restartAt(s, bytes / 4, nowNs());
+        return true;
+    });
 }
 
 uint64_t audioChannelSeconds2Bytes(AudioHandle h, double seconds)
 {
-    Library& l = lib();
-    std::lock_guard<std::mutex> guard(l.lock);
-    Stream* s = find(h);
-    if (s == nullptr) {
-        fail(kAudioErrorHandle);
-        return UINT64_MAX;
-    }
-    l.error = kAudioOk;
-    if (!(seconds > 0.0)) {
-        return 0;
-    }
-    const double frames = seconds * s->audio.rate;
-    if (frames >= 9.0e15) {
-        return UINT64_MAX / 4 * 4;
-    }
-    // A time that names a whole frame may come out a hair below it.
-    const double nearest = std::nearbyint(frames);
-    const double whole = std::fabs(frames - nearest) < 1e-6 ? nearest : std::floor(frames);
-    return static_cast<uint64_t>(whole) * 4;
+    return withStream(h, UINT64_MAX, [seconds](Stream& s) -> uint64_t {
+        if (!(seconds > 0.0)) {
+            return 0;
+        }
+        const double frames = seconds * s.audio.rate;
+        if (frames >= 9.0e15) {
+            return UINT64_MAX / 4 * 4;
+        }
+        // A time that names a whole frame may come out a hair below it.
+        const double nearest = std::nearbyint(frames);
+        const double whole = std::fabs(frames - nearest) < 1e-6 ? nearest : std::floor(frames);
+        return static_cast<uint64_t>(whole) * 4;
+    });
 }
 
 double audioChannelBytes2Seconds(AudioHandle h, uint64_t bytes)
 {
-    Library& l = lib();
-    std::lock_guard<std::mutex> guard(l.lock);
-    Stream* s = find(h);
-    if (s == nullptr) {
-        fail(kAudioErrorHandle);
-        return -1.0;
-    }
-    l.error = kAudioOk;
-    return static_cast<double>(bytes / 4) / s->audio.rate;
+    return withStream(h, -1.0, [bytes](Stream& s) { return static_cast<double>(bytes / 4) / s.audio.rate; });
 }

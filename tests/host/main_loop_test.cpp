@@ -23,22 +23,9 @@
 namespace {
 
 // The objects of start-up, made small: an empty timeline, a dummy window, a
-// six-second tone and a time-mark file in a scratch directory.
+// eight-second tone and a time-mark file in a scratch directory.
 class MainLoopTest : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        dir_ = new fixture::TempDir;
-        fixture::ToneSpec spec;
-        spec.seconds = 6.0;
-        ASSERT_TRUE(fixture::writeToneMp3(dir_->file("music.mp3"), spec));
-    }
-    static void TearDownTestSuite()
-    {
-        delete dir_;
-        dir_ = nullptr;
-    }
-
     void SetUp() override
     {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -49,7 +36,7 @@ protected:
         timeline_.setLength(300.0f);
         timeline_.setStartTime(0.0f);
         fixture::drainMessages();
-        marksPath_ = dir_->file("synch.txt");
+        marksPath_ = dir_.file("synch.txt");
         marks_ = std::fopen(marksPath_.c_str(), "w+");
         ASSERT_NE(marks_, nullptr);
     }
@@ -66,7 +53,7 @@ protected:
     // The player as start-up leaves it: playing from 0, the demo's clock.
     void startMusic()
     {
-        music_.load(dir_->file("music.mp3").c_str());
+        music_.load(fixture::eightSecondTone().c_str());
         music_.play();
         music_.enableSync(2.0f);
         music_.seek(timeline_.useExternalTime());
@@ -82,15 +69,13 @@ protected:
         return s.str();
     }
 
-    static fixture::TempDir* dir_;
     Display display_{"t", 0, 512, 384};
     Timeline timeline_;
     MusicPlayer music_;
+    fixture::TempDir dir_;
     std::string marksPath_;
     std::FILE* marks_ = nullptr;
 };
-
-fixture::TempDir* MainLoopTest::dir_ = nullptr;
 
 TEST_F(MainLoopTest, UpWritesTheTimeOfTheFrameOnScreenOnce)
 {
@@ -209,12 +194,12 @@ TEST_F(MainLoopTest, EscapeBeforeTheFirstPassDrawsNothing)
     EXPECT_EQ(marks(), "");
 }
 
-TEST_F(MainLoopTest, RunEndsAtTheEndTimeOrOnEscape)
+TEST_F(MainLoopTest, QueuedRightPressesMoveOneStepEachAndEscapeEndsTheRun)
 {
     startMusic();
     MainLoop loop(timeline_, music_, display_, marks_);
-    // Right presses carry the time past the end of the tone and on to 9 s;
-    // a shorter end would come from the end time, here Escape ends it.
+    // One message a frame: four queued Rights are four seeks of 2 s, to the
+    // tone's end at 8 s (the last lands just past it and still counts).
     for (int i = 0; i < 4; ++i) {
         fixture::pressKey(SDLK_RIGHT);
     }

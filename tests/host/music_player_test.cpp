@@ -16,21 +16,8 @@
 
 namespace {
 
-// One eight-second tone for every test here.
 class MusicPlayerTest : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        dir_ = new fixture::TempDir;
-        fixture::ToneSpec spec;
-        spec.seconds = 8.0;
-        ASSERT_TRUE(fixture::writeToneMp3(dir_->file("music.mp3"), spec));
-    }
-    static void TearDownTestSuite()
-    {
-        delete dir_;
-        dir_ = nullptr;
-    }
     void SetUp() override
     {
         seekBackFlag = 0;
@@ -44,12 +31,11 @@ protected:
         seekForwardFlag = 0;
     }
 
-    static std::string music() { return dir_->file("music.mp3"); }
+    static std::string music() { return fixture::eightSecondTone(); }
 
-    static fixture::TempDir* dir_;
+    fixture::TempDir dir_;
+
 };
-
-fixture::TempDir* MusicPlayerTest::dir_ = nullptr;
 
 TEST_F(MusicPlayerTest, StartsFromTheBeginningAsTheClock)
 {
@@ -146,7 +132,7 @@ TEST(FormatMessage, CutsTextToEightyCharacters)
 TEST_F(MusicPlayerTest, SoundtrackOrDeviceFailuresEndTheProgramWithStatus1)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string corrupt = dir_->file("corrupt.mp3");
+    const std::string corrupt = dir_.file("corrupt.mp3");
     std::ofstream(corrupt) << std::string(50000, 'z');
     struct Case {
         const char* driver;
@@ -154,7 +140,7 @@ TEST_F(MusicPlayerTest, SoundtrackOrDeviceFailuresEndTheProgramWithStatus1)
         const char* message;
     };
     const Case cases[] = {
-        {"dummy", dir_->file("missing.mp3"), "Bass error!: Error\\(2\\): Can't play the file"},
+        {"dummy", dir_.file("missing.mp3"), "Bass error!: Error\\(2\\): Can't play the file"},
         {"dummy", corrupt, "Bass error!: Error\\(41\\): Can't play the file"},
         {"no-such-driver", music(), "Bass error!: Error\\(3\\): Can't initialize device"},
     };

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace fixture {
 
 struct ToneSpec {
@@ -76,6 +78,20 @@ inline bool writeToneMp3(const std::string& path, const ToneSpec& spec)
     }
     const bool ok = std::fwrite(mp3.data(), 1, mp3.size(), f) == mp3.size();
     return std::fclose(f) == 0 && ok;
+}
+
+// An eight-second stereo tone at 44.1 kHz, written once per test program
+// into a scratch directory that goes with the program.
+inline const std::string& eightSecondTone()
+{
+    static const TempDir dir;
+    static const std::string path = [] {
+        const std::string p = dir.file("tone8.mp3");
+        ToneSpec spec;
+        spec.seconds = 8.0;
+        return writeToneMp3(p, spec) ? p : std::string();
+    }();
+    return path;
 }
 
 } // namespace fixture
