@@ -8,6 +8,7 @@
 #include "host/music_player.h"
 #include "platform/process.h"
 #include "render/frustum.h"
+#include "sequencer/raster.h"
 #include "sequencer/texture_list.h"
 #include "sequencer/timeline.h"
 
@@ -16,13 +17,15 @@ namespace {
 constexpr int kScreenWidth = 512;
 constexpr int kScreenHeight = 384;
 
-// The loading picture in a frame of the screen's size, black where the
-// picture does not reach, so a picture of another size is shown safely.
-void presentLoadingPicture(Display& display, const Bitmap& picture)
+} // namespace
+
+void presentLoadingPicture(Display& display, const PixelArray& picture)
 {
+    // Only the loading frame: made once, kept for the process.
     static PixelArray frame(kScreenWidth, kScreenHeight);
     const int w = picture.getWidth() < kScreenWidth ? picture.getWidth() : kScreenWidth;
     const int h = picture.getHeight() < kScreenHeight ? picture.getHeight() : kScreenHeight;
+    fillPixels(frame.data, frame.count, 0u);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             frame.data[y * kScreenWidth + x] = picture.data[y * picture.getWidth() + x];
@@ -30,8 +33,6 @@ void presentLoadingPicture(Display& display, const Bitmap& picture)
     }
     display.present(frame.getPixels(), kScreenWidth, kScreenHeight);
 }
-
-} // namespace
 
 const char* const kTextureFiles[kTextureCount] = {
     "data/tunnel_orngbrwn.png",  "data/none.png",          "data/overlay.png",
