@@ -16,6 +16,9 @@ packages=(
   libcairo2-dev fonts-dejavu-core libmp3lame-dev
   # end-to-end tests under a virtual display
   xvfb xdotool imagemagick matchbox-window-manager x11-utils
+  # ... which send close requests and read the cursor themselves, and need
+  # fonts for SDL's message boxes on a bare X server
+  libx11-dev libxfixes-dev xfonts-base
 )
 
 missing=()

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+
+// Plays the soundtrack, looping, and serves as the demo's clock: the music
+// position in seconds is the time at which each frame is drawn. It also
+// carries out the Left and Right keys, which move the music, and with it
+// the picture, by one seek step.
+class MusicPlayer {
+public:
+    uint32_t music = 0;  // a second kind of channel, never opened by the demo
+    uint32_t stream = 0; // the soundtrack
+    uint32_t position = 0; // bytes: the low 32 bits of the last position read or set
+    uint8_t syncToMusic = 0;
+    // Whole seconds added to the target of seek; the key seeks leave it at 0.
+    uint32_t seekOffset = 0;
+    float seekStep = 1.0f;
+
+    MusicPlayer() = default;
+
+    // Starts the sound library and opens the file as a stream. A device
+    // that cannot start, or a file that cannot be opened or decoded, ends
+    // the program through fail.
+    void load(const char* fileName);
+    // Starts playback, looping at the end.
+    void play();
+    // Makes the player the demo clock, with `step` seconds per arrow key.
+    void enableSync(float step);
+    // Moves the music to t + seekOffset seconds.
+    void seek(float t);
+    // The music position in seconds, after carrying out a pending Left
+    // (back to t - seekStep, not below 0) or Right (to t + seekStep) key,
+    // Left first; t is the time of the frame on screen.
+    float getTime(float t);
+    // Stops all output.
+    void stop();
+    // Shows "Error(code): message" with the library's error code, frees the
+    // library and ends the program with status 1.
+    [[noreturn]] void fail(const char* message);
+
+    uint32_t channel() const { return stream != 0 ? stream : music; }
+
+private:
+    void seekTo(float target);
+};
+
+// The end-of-stream sync procedure: nothing to do, the stream loops.
+void onMusicEnd(uint32_t sync, uint32_t channel, uint32_t data, void* user);
+
+// printf into a buffer of 80 characters, terminator included, cutting what
+// does not fit; returns the length written.
+int formatMessage(char* buffer, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -1,0 +1,117 @@
+#include "platform/mp3_decoder.h"
+
+#include <mpg123.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+struct HandleCloser {
+    void operator()(mpg123_handle* h) const
+    {
+        mpg123_close(h);
+        mpg123_delete(h);
+    }
+};
+using Decoder = std::unique_ptr<mpg123_handle, HandleCloser>;
+
+// Only 16-bit stereo is accepted at every rate the decoder knows, so the
+// decoder converts whatever the file holds into exactly that.
+bool restrictOutput(mpg123_handle* h)
+{
+    if (mpg123_format_none(h) != MPG123_OK) {
+        return false;
+    }
+    const long* rates = nullptr;
+    size_t rateCount = 0;
+    mpg123_rates(&rates, &rateCount);
+    for (size_t i = 0; i < rateCount; ++i) {
+        if (mpg123_format(h, rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16) != MPG123_OK) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+Mp3Result decodeMp3File(const char* path, DecodedAudio& out, uint64_t maxBytes)
+{
+    out = DecodedAudio{};
+    // Tells a missing file from an undecodable one before the decoder, which
+    // reports both alike.
+    if (FILE* probe = std::fopen(path, "rb")) {
+        std::fclose(probe);
+    } else {
+        return Mp3Result::FileOpen;
+    }
+
+    int err = MPG123_OK;
+    Decoder decoder(mpg123_new(nullptr, &err));
+    if (!decoder) {
+        return Mp3Result::Format;
+    }
+    mpg123_handle* h = decoder.get();
+    mpg123_param(h, MPG123_ADD_FLAGS, MPG123_FORCE_STEREO | MPG123_QUIET, 0.0);
+    // Junk between frames is skipped, but a file that is not MPEG audio at
+    // all is refused rather than searched to its end.
+    mpg123_param(h, MPG123_RESYNC_LIMIT, 65536, 0.0);
+    if (!restrictOutput(h) || mpg123_open(h, path) != MPG123_OK) {
+        return Mp3Result::Format;
+    }
+
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    if (mpg123_getformat(h, &rate, &channels, &encoding) != MPG123_OK || channels != 2 ||
+        encoding != MPG123_ENC_SIGNED_16 || rate <= 0) {
+        return Mp3Result::Format;
+    }
+
+    const off_t frames = mpg123_length(h);
+    if (frames > 0 && static_cast<uint64_t>(frames) * 4 <= maxBytes) {
+        out.samples.reserve(static_cast<size_t>(frames) * 2);
+    }
+
+    unsigned char buffer[16384];
+    for (;;) {
+        size_t done = 0;
+        err = mpg123_read(h, buffer, sizeof buffer, &done);
+        if (done > 0) {
+            if ((out.samples.size() * 2 + done) > maxBytes) {
+                out = DecodedAudio{};
+                return Mp3Result::TooLong;
+            }
+            const size_t old = out.samples.size();
+            out.samples.resize(old + done / 2);
+            std::memcpy(out.samples.data() + old, buffer, done / 2 * 2);
+        }
+        if (err == MPG123_DONE) {
+            break;
+        }
+        if (err == MPG123_NEW_FORMAT) {
+            long newRate = 0;
+            mpg123_getformat(h, &newRate, &channels, &encoding);
+            if (newRate != rate) {
+                out = DecodedAudio{};
+                return Mp3Result::Format;
+            }
+            continue;
+        }
+        if (err != MPG123_OK) {
+            // A damaged tail ends the sound where decoding stopped; nothing
+            // decoded at all means the file is not usable.
+            break;
+        }
+    }
+    // Whole frames only.
+    out.samples.resize(out.samples.size() / 2 * 2);
+    if (out.samples.empty()) {
+        out = DecodedAudio{};
+        return Mp3Result::Format;
+    }
+    out.rate = static_cast<int>(rate);
+    return Mp3Result::Ok;
+}

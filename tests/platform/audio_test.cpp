@@ -1,0 +1,372 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/mp3_decoder.h"
+#include "support/mp3_fixture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr uint64_t kBytesPerSecond = 44100 * 4;
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+void writeBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+double rms(const std::vector<int16_t>& s, int channel)
+{
+    double sum = 0.0;
+    size_t n = 0;
+    for (size_t i = static_cast<size_t>(channel); i < s.size(); i += 2, ++n) {
+        sum += static_cast<double>(s[i]) * s[i];
+    }
+    return std::sqrt(sum / static_cast<double>(n));
+}
+
+TEST(Mp3Decoder, DecodesStereoAndMonoToExactLengthAt16BitStereo)
+{
+    fixture::TempDir dir;
+    struct Case {
+        int rate;
+        int channels;
+        double seconds;
+    };
+    const Case cases[] = {{44100, 2, 1.0}, {44100, 1, 0.5}, {22050, 2, 0.75}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channel(s)");
+        fixture::ToneSpec spec;
+        spec.rate = c.rate;
+        spec.channels = c.channels;
+        spec.seconds = c.seconds;
+        const std::string path = dir.file("tone.mp3");
+        ASSERT_TRUE(fixture::writeToneMp3(path, spec));
+        DecodedAudio audio;
+        ASSERT_EQ(decodeMp3File(path.c_str(), audio, kAudioMaxStreamBytes), Mp3Result::Ok);
+        EXPECT_EQ(audio.rate, c.rate);
+        // The encoder's delay and padding are dropped: the tone's own length.
+        EXPECT_EQ(audio.frameCount(), static_cast<uint64_t>(c.seconds * c.rate));
+        // A sine of amplitude A has an RMS of A / sqrt(2).
+        const double expected = spec.amplitude / std::sqrt(2.0);
+        EXPECT_NEAR(rms(audio.samples, 0), expected, expected * 0.1);
+        EXPECT_NEAR(rms(audio.samples, 1), expected, expected * 0.1);
+        if (c.channels == 1) {
+            for (size_t i = 0; i < audio.samples.size(); i += 2) {
+                ASSERT_EQ(audio.samples[i], audio.samples[i + 1]) << "frame " << i / 2;
+            }
+        }
+    }
+}
+
+TEST(Mp3Decoder, RefusesWhatIsNotMpegAudioAndWhatIsTooLong)
+{
+    fixture::TempDir dir;
+    fixture::ToneSpec spec;
+    ASSERT_TRUE(fixture::writeToneMp3(dir.file("tone.mp3"), spec));
+    writeBytes(dir.file("empty.mp3"), "");
+    writeBytes(dir.file("text.mp3"), std::string(200000, 'x'));
+    std::string png = "\x89PNG\r\n\x1a\n";
+    png += std::string(5000, '\0');
+    writeBytes(dir.file("image.mp3"), png);
+
+    struct Case {
+        const char* file;
+        uint64_t maxBytes;
+        Mp3Result expected;
+    };
+    const Case cases[] = {
+        {"missing.mp3", kAudioMaxStreamBytes, Mp3Result::FileOpen},
+        {"empty.mp3", kAudioMaxStreamBytes, Mp3Result::Format},
+        {"text.mp3", kAudioMaxStreamBytes, Mp3Result::Format},
+        {"image.mp3", kAudioMaxStreamBytes, Mp3Result::Format},
+        {"tone.mp3", 1000, Mp3Result::TooLong},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        DecodedAudio audio;
+        audio.rate = 1;
+        EXPECT_EQ(decodeMp3File(dir.file(c.file).c_str(), audio, c.maxBytes), c.expected);
+        EXPECT_TRUE(audio.samples.empty());
+        EXPECT_EQ(audio.rate, 0);
+    }
+}
+
+TEST(Mp3Decoder, KeepsTheSoundBeforeADamagedTail)
+{
+    fixture::TempDir dir;
+    fixture::ToneSpec spec;
+    spec.seconds = 2.0;
+    ASSERT_TRUE(fixture::writeToneMp3(dir.file("tone.mp3"), spec));
+    std::string bytes = readBytes(dir.file("tone.mp3"));
+    std::string cut = bytes.substr(0, bytes.size() / 2) + std::string(3000, '\xff');
+    writeBytes(dir.file("cut.mp3"), cut);
+    DecodedAudio audio;
+    ASSERT_EQ(decodeMp3File(dir.file("cut.mp3").c_str(), audio, kAudioMaxStreamBytes), Mp3Result::Ok);
+    EXPECT_GT(audio.frameCount(), 44100u * 8 / 10);
+    EXPECT_LT(audio.frameCount(), 44100u * 12 / 10);
+}
+
+// The library under SDL's dummy output, where the monotonic clock keeps time.
+class AudioTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ASSERT_TRUE(audioInit(1, 44100));
+    }
+    void TearDown() override { audioFree(); }
+
+    AudioHandle open(double seconds)
+    {
+        fixture::ToneSpec spec;
+        spec.seconds = seconds;
+        const std::string path = dir_.file("tone.mp3");
+        if (!fixture::writeToneMp3(path, spec)) {
+            return 0;
+        }
+        return audioStreamCreateFile(path.c_str());
+    }
+
+    fixture::TempDir dir_;
+};
+
+TEST_F(AudioTest, ConvertsSecondsAndBytesExactlyForWholeFrames)
+{
+    const AudioHandle h = open(0.5);
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(audioStreamGetLength(h), kBytesPerSecond / 2);
+    struct Case {
+        double seconds;
+        uint64_t bytes;
+    };
+    const Case cases[] = {
+        {0.0, 0},
+        {1.0 / 44100, 4},
+        {0.5, kBytesPerSecond / 2},
+        {2.0, 2 * kBytesPerSecond},
+        {110.85, 4888485ull * 4},
+        {3600.0, 3600 * kBytesPerSecond},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_EQ(audioChannelSeconds2Bytes(h, c.seconds), c.bytes);
+        EXPECT_EQ(audioChannelBytes2Seconds(h, c.bytes), c.seconds);
+    }
+    // Every frame position survives the round trip.
+    for (uint64_t frame = 0; frame < 20000000; frame = frame * 3 + 7) {
+        ASSERT_EQ(audioChannelSeconds2Bytes(h, audioChannelBytes2Seconds(h, frame * 4)), frame * 4) << frame;
+    }
+    // Times between frames round down; no time comes before the start.
+    EXPECT_EQ(audioChannelSeconds2Bytes(h, 1.5 / 44100), 4u);
+    EXPECT_EQ(audioChannelSeconds2Bytes(h, -1.0), 0u);
+    EXPECT_EQ(audioChannelSeconds2Bytes(h, std::nan("")), 0u);
+    EXPECT_EQ(audioChannelBytes2Seconds(h, 7), 1.0 / 44100);
+}
+
+TEST_F(AudioTest, PositionIsSmoothAndFollowsTheMonotonicClock)
+{
+    const AudioHandle h = open(3.0);
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(audioChannelGetPosition(h), 0u);
+    ASSERT_TRUE(audioStreamPlay(h, false, true));
+    const auto start = std::chrono::steady_clock::now();
+    uint64_t previous = audioChannelGetPosition(h);
+    for (int i = 0; i < 100; ++i) {
+        sleepMs(1);
+        const uint64_t p = audioChannelGetPosition(h);
+        // Every query a millisecond later sees a later sample: no steps of
+        // a whole device buffer.
+        ASSERT_GT(p, previous) << "query " << i;
+        ASSERT_EQ(p % 4, 0u);
+        previous = p;
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double music = static_cast<double>(previous) / kBytesPerSecond;
+    EXPECT_LE(music, wall + 0.005);
+    EXPECT_GE(music, wall - 0.05);
+}
+
+TEST_F(AudioTest, SeeksToWholeFramesAndRefusesPositionsPastTheEnd)
+{
+    const AudioHandle h = open(1.0);
+    ASSERT_NE(h, 0u);
+    struct Case {
+        uint64_t asked;
+        bool accepted;
+        uint64_t landed;
+    };
+    const Case cases[] = {
+        {88200, true, 88200}, {6, true, 4}, {0, true, 0}, {kBytesPerSecond - 4, true, kBytesPerSecond - 4},
+        {kBytesPerSecond, false, 0}, {UINT64_MAX, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        ASSERT_TRUE(audioChannelSetPosition(h, 400));
+        EXPECT_EQ(audioChannelSetPosition(h, c.asked), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(audioErrorGetCode(), kAudioOk);
+            EXPECT_EQ(audioChannelGetPosition(h), c.landed);
+        } else {
+            EXPECT_EQ(audioErrorGetCode(), kAudioErrorPosition);
+            EXPECT_EQ(audioChannelGetPosition(h), 400u);
+        }
+    }
+    // While playing, the position moves on from where the seek put it.
+    ASSERT_TRUE(audioStreamPlay(h, false, true));
+    ASSERT_TRUE(audioChannelSetPosition(h, kBytesPerSecond / 2));
+    sleepMs(20);
+    const uint64_t p = audioChannelGetPosition(h);
+    EXPECT_GE(p, kBytesPerSecond / 2 + kBytesPerSecond / 100);
+    EXPECT_LT(p, kBytesPerSecond / 2 + kBytesPerSecond / 4);
+}
+
+std::atomic<int> endSyncs{0};
+void countEnd(uint32_t, AudioHandle, uint32_t, void*) { ++endSyncs; }
+
+TEST_F(AudioTest, LoopsAtTheEndOrStopsThere)
+{
+    const AudioHandle h = open(0.2);
+    ASSERT_NE(h, 0u);
+    const uint64_t length = audioStreamGetLength(h);
+    endSyncs = 0;
+    ASSERT_NE(audioChannelSetSync(h, kAudioSyncEnd, 0, countEnd, nullptr), 0u);
+    ASSERT_TRUE(audioChannelSetPosition(h, length - kBytesPerSecond / 20));
+    ASSERT_TRUE(audioStreamPlay(h, false, true));
+    sleepMs(100);
+    // Started 50 ms before the end and ran about 100 ms: back near the start.
+    const uint64_t looped = audioChannelGetPosition(h);
+    EXPECT_LT(looped, length / 2);
+    sleepMs(100);
+    EXPECT_GE(endSyncs.load(), 1);
+
+    ASSERT_TRUE(audioChannelSetPosition(h, length - kBytesPerSecond / 20));
+    ASSERT_TRUE(audioStreamPlay(h, false, false));
+    sleepMs(100);
+    EXPECT_EQ(audioChannelGetPosition(h), length);
+    sleepMs(20);
+    EXPECT_EQ(audioChannelGetPosition(h), length);
+}
+
+TEST_F(AudioTest, StopHoldsThePositionAndPlayResumesFromIt)
+{
+    const AudioHandle h = open(1.0);
+    ASSERT_NE(h, 0u);
+    ASSERT_TRUE(audioStreamPlay(h, false, true));
+    sleepMs(30);
+    ASSERT_TRUE(audioStop());
+    const uint64_t held = audioChannelGetPosition(h);
+    EXPECT_GT(held, 0u);
+    sleepMs(20);
+    EXPECT_EQ(audioChannelGetPosition(h), held);
+    ASSERT_TRUE(audioStreamPlay(h, false, true));
+    sleepMs(10);
+    EXPECT_GT(audioChannelGetPosition(h), held);
+    ASSERT_TRUE(audioStreamPlay(h, true, true));
+    EXPECT_LT(audioChannelGetPosition(h), kBytesPerSecond / 100);
+}
+
+TEST_F(AudioTest, ReportsErrorsByCode)
+{
+    const std::string text = dir_.file("text.mp3");
+    writeBytes(text, std::string(100000, 'x'));
+    struct Case {
+        std::string path;
+        int code;
+    };
+    const Case cases[] = {{dir_.file("missing.mp3"), kAudioErrorFileOpen}, {text, kAudioErrorFormat}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(audioStreamCreateFile(c.path.c_str()), 0u);
+        EXPECT_EQ(audioErrorGetCode(), c.code);
+    }
+    EXPECT_EQ(audioChannelGetPosition(1234), UINT64_MAX);
+    EXPECT_EQ(audioErrorGetCode(), kAudioErrorHandle);
+    EXPECT_FALSE(audioStreamPlay(1234, false, true));
+    EXPECT_EQ(audioErrorGetCode(), kAudioErrorHandle);
+    EXPECT_FALSE(audioInit(1, 44100));
+    EXPECT_EQ(audioErrorGetCode(), kAudioErrorAlready);
+}
+
+TEST(AudioLibrary, RefusesWorkBeforeInitAndADeviceThatCannotStart)
+{
+    fixture::TempDir dir;
+    fixture::ToneSpec spec;
+    ASSERT_TRUE(fixture::writeToneMp3(dir.file("tone.mp3"), spec));
+    EXPECT_EQ(audioStreamCreateFile(dir.file("tone.mp3").c_str()), 0u);
+    EXPECT_EQ(audioErrorGetCode(), kAudioErrorInit);
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    EXPECT_FALSE(audioInit(1, 44100));
+    EXPECT_EQ(audioErrorGetCode(), kAudioErrorDriver);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// SDL's disk output writes what the device plays to a file, at about real
+// speed: what is heard can be compared with the decoded stream.
+TEST(AudioOutput, PlaysTheStreamFromTheSoughtSampleAndLoops)
+{
+    fixture::TempDir dir;
+    fixture::ToneSpec spec;
+    spec.seconds = 0.25;
+    ASSERT_TRUE(fixture::writeToneMp3(dir.file("tone.mp3"), spec));
+    DecodedAudio expected;
+    ASSERT_EQ(decodeMp3File(dir.file("tone.mp3").c_str(), expected, kAudioMaxStreamBytes), Mp3Result::Ok);
+
+    const std::string out = dir.file("out.raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    ASSERT_TRUE(audioInit(1, 44100));
+    const AudioHandle h = audioStreamCreateFile(dir.file("tone.mp3").c_str());
+    ASSERT_NE(h, 0u);
+    constexpr uint64_t kStart = 1000;
+    ASSERT_TRUE(audioChannelSetPosition(h, kStart * 4));
+    ASSERT_TRUE(audioStreamPlay(h, false, true));
+    uint64_t previous = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+    for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
+        sleepMs(1);
+        const uint64_t p = audioChannelGetPosition(h);
+        // Never behind the last reading, but for the loop back to the start.
+        if (p < previous) {
+            EXPECT_LT(p, previous - audioStreamGetLength(h) / 2) << "query " << i;
+        }
+        previous = p;
+    }
+    audioFree();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+    const std::string raw = readBytes(out);
+    std::vector<int16_t> heard(raw.size() / 2);
+    std::memcpy(heard.data(), raw.data(), heard.size() * 2);
+    size_t first = 0;
+    while (first < heard.size() && heard[first] == 0) {
+        ++first;
+    }
+    first -= first % 2;
+    const size_t frames = static_cast<size_t>(expected.frameCount());
+    ASSERT_GT(heard.size() - first, (frames - kStart + frames) * 2) << "less than one loop was played";
+    // From the sought frame to the end, then from the start again.
+    for (size_t i = 0; i < frames - kStart + frames; ++i) {
+        const size_t source = (kStart + i) % frames;
+        ASSERT_EQ(heard[first + i * 2], expected.samples[source * 2]) << "frame " << i;
+        ASSERT_EQ(heard[first + i * 2 + 1], expected.samples[source * 2 + 1]) << "frame " << i;
+    }
+}
+
+} // namespace
