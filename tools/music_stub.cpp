@@ -1,0 +1,2 @@
+#include "asset_job.h"
+void addMusicJobs(AssetJobs&) {}
