@@ -4,6 +4,8 @@
 //   assetgen OUTDIR            write everything
 //   assetgen OUTDIR FILE...    write only the named files (paths as listed)
 //   assetgen --list            print the paths it writes
+//   assetgen --plot-music MP3 DIR
+//                              plot a soundtrack's waveform and spectrogram
 //
 // The output is the same byte for byte on every run.
 
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "asset_job.h"
+#include "music_plot.h"
 
 namespace fs = std::filesystem;
 
@@ -41,6 +44,10 @@ int main(int argc, char** argv)
     if (argc < 2) {
         std::fprintf(stderr, "usage: assetgen OUTDIR [FILE...] | assetgen --list\n");
         return 2;
+    }
+    if (std::string(argv[1]) == "--plot-music") {
+        if (argc != 4) return 2;
+        return plotMusic(argv[2], argv[3]);
     }
     AssetJobs jobs = allJobs();
     if (std::string(argv[1]) == "--list") {

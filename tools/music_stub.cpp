@@ -1,2 +1,0 @@
-#include "asset_job.h"
-void addMusicJobs(AssetJobs&) {}
