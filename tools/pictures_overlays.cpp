@@ -190,7 +190,7 @@ void writeTvOverlay(const std::filesystem::path& file)
     Canvas c(kW, kH, true);
     c.shade([](int x, int y) {
         // Every other row darkened a little.
-        float a = (y & 1) ? 0.16f : 0.02f;
+        float a = (y & 1) ? 0.16f : 0.0f;
         // Vignette: a soft darkening towards the corners.
         float dx = (x + 0.5f - kW / 2.0f) / (kW / 2.0f), dy = (y + 0.5f - kH / 2.0f) / (kH / 2.0f);
         float r = dx * dx * 0.8f + dy * dy;
