@@ -4,14 +4,16 @@
 //   assetgen OUTDIR            write everything
 //   assetgen OUTDIR FILE...    write only the named files (paths as listed)
 //   assetgen --list            print the paths it writes
-//   assetgen --plot-music MP3 DIR
-//                              plot a soundtrack's waveform and spectrogram
+//   assetgen --plot-music MP3 DIR [FROM TO]
+//                              plot a soundtrack's waveform and spectrogram,
+//                              whole or from FROM to TO seconds
 //
 // The output is the same byte for byte on every run.
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <mutex>
@@ -46,8 +48,9 @@ int main(int argc, char** argv)
         return 2;
     }
     if (std::string(argv[1]) == "--plot-music") {
-        if (argc != 4) return 2;
-        return plotMusic(argv[2], argv[3]);
+        if (argc != 4 && argc != 6) return 2;
+        return argc == 6 ? plotMusic(argv[2], argv[3], std::atof(argv[4]), std::atof(argv[5]))
+                         : plotMusic(argv[2], argv[3]);
     }
     AssetJobs jobs = allJobs();
     if (std::string(argv[1]) == "--list") {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -57,11 +58,11 @@ Track renderSoundtrack(const Score& s)
         {each(s.kicks, 1, [](Track& t, const Hit& h, uint64_t) { renderKick(t, h); }), 0.57f, 0.0f, 0.0f, 0.0f},
         {each(s.claps, 100, renderClap), 0.9f, 0.25f, 0.0f, 0.0f},
         {each(s.snares, 200, renderSnare), 0.5f, 0.2f, 0.0f, 0.0f},
-        {each(s.closedHats, 300, [](Track& t, const Hit& h, uint64_t seed) { renderHat(t, h, false, seed); }), 0.55f,
+        {each(s.closedHats, 300, [](Track& t, const Hit& h, uint64_t seed) { renderHat(t, h, false, seed); }), 0.85f,
          0.05f, 0.0f, 0.2f},
-        {each(s.openHats, 400, [](Track& t, const Hit& h, uint64_t seed) { renderHat(t, h, true, seed); }), 0.26f,
+        {each(s.openHats, 400, [](Track& t, const Hit& h, uint64_t seed) { renderHat(t, h, true, seed); }), 0.4f,
          0.05f, 0.0f, 0.3f},
-        {each(s.crashes, 500, renderCrash), 0.65f, 0.15f, 0.0f, 0.0f},
+        {each(s.crashes, 500, renderCrash), 1.1f, 0.15f, 0.0f, 0.0f},
         {each(s.shakers, 600, renderShaker), 0.4f, 0.1f, 0.0f, 0.0f},
         {each(s.rims, 700, [](Track& t, const Hit& h, uint64_t) { renderRim(t, h); }), 0.85f, 0.3f, 0.3f, 0.0f},
         {each(s.impacts, 800, renderImpact), 0.38f, 0.2f, 0.0f, 0.0f},
@@ -142,6 +143,18 @@ Track renderSoundtrack(const Score& s)
     for (size_t i = 0; i < frames; ++i) {
         master.left[i] *= gain;
         master.right[i] *= gain;
+    }
+    if (verbose) {
+        float peak = 0;
+        for (size_t i = 0; i < frames; ++i) peak = std::max({peak, std::fabs(master.left[i]), std::fabs(master.right[i])});
+        std::fprintf(stderr, "peak before the limiter %.1f dBFS\n", 20 * std::log10(peak));
+        for (double db : {-2.5, -1.5, 0.0, 2.0}) {
+            float level = static_cast<float>(std::pow(10.0, db / 20.0));
+            size_t over = 0;
+            for (size_t i = 0; i < frames; ++i)
+                if (std::max(std::fabs(master.left[i]), std::fabs(master.right[i])) > level) ++over;
+            std::fprintf(stderr, "  %zu samples above %.1f dBFS\n", over, db);
+        }
     }
     limit(master, std::pow(10.0f, -2.5f / 20.0f), 0.08);
     // Fade the very end of the tail.

@@ -63,11 +63,12 @@ void fft(std::vector<std::complex<double>>& a)
     }
 }
 
-void marks(cairo_t* cr, double seconds, int w, int h)
+void marks(cairo_t* cr, double from, double to, int w, int h)
 {
     cairo_set_line_width(cr, 1);
     for (double m : kMarks) {
-        double x = std::floor(m / seconds * w) + 0.5;
+        if (m < from || m >= to) continue;
+        double x = std::floor((m - from) / (to - from) * w) + 0.5;
         cairo_move_to(cr, x, 0);
         cairo_line_to(cr, x, h);
     }
@@ -77,7 +78,7 @@ void marks(cairo_t* cr, double seconds, int w, int h)
 
 } // namespace
 
-int plotMusic(const std::filesystem::path& mp3, const std::filesystem::path& outDir)
+int plotMusic(const std::filesystem::path& mp3, const std::filesystem::path& outDir, double from, double to)
 {
     std::vector<float> l, r;
     long rate = 0;
@@ -136,6 +137,9 @@ int plotMusic(const std::filesystem::path& mp3, const std::filesystem::path& out
         std::printf("\n");
     }
 
+    if (to <= from) from = 0.0, to = seconds;
+    const size_t first = std::min(n, static_cast<size_t>(from * rate));
+    const size_t span = std::min(n, static_cast<size_t>(to * rate)) - first;
     const int W = 1800, H = 360;
     {
         Canvas c(W, H, false);
@@ -143,7 +147,7 @@ int plotMusic(const std::filesystem::path& mp3, const std::filesystem::path& out
         cairo_set_source_rgb(cr, 0.08, 0.08, 0.1);
         cairo_paint(cr);
         for (int x = 0; x < W; ++x) {
-            size_t a = n * x / W, b = n * (x + 1) / W;
+            size_t a = first + span * x / W, b = first + span * (x + 1) / W;
             float lo = 0, hi = 0;
             double e = 0;
             for (size_t i = a; i < b; ++i) {
@@ -162,7 +166,7 @@ int plotMusic(const std::filesystem::path& mp3, const std::filesystem::path& out
             cairo_set_source_rgb(cr, 0.75, 0.88, 1.0);
             cairo_stroke(cr);
         }
-        marks(cr, seconds, W, H);
+        marks(cr, from, to, W, H);
         c.writePng(outDir / "waveform.png");
     }
     {
@@ -173,7 +177,7 @@ int plotMusic(const std::filesystem::path& mp3, const std::filesystem::path& out
         std::vector<std::complex<double>> buf(fftSize);
         c.beginPixels();
         for (int x = 0; x < W; ++x) {
-            size_t centre = n * x / W;
+            size_t centre = first + span * x / W;
             for (int i = 0; i < fftSize; ++i) {
                 long j = static_cast<long>(centre) + i - fftSize / 2;
                 double win = 0.5 - 0.5 * std::cos(2 * M_PI * i / (fftSize - 1));
@@ -191,7 +195,7 @@ int plotMusic(const std::filesystem::path& mp3, const std::filesystem::path& out
             }
         }
         c.endPixels();
-        marks(c.cr(), seconds, W, HS);
+        marks(c.cr(), from, to, W, HS);
         c.writePng(outDir / "spectrogram.png");
     }
     return 0;

@@ -287,7 +287,8 @@ Score composeSoundtrack()
     m.bass(88, {Em, Em, Am, Am}, Composer::BassStyle::Offbeat, 380.0f);
     m.shakers(72, 102, 0.8f);
     for (double b = 73; b < 88; b += 2) m.hit(s.rims, b, 0.8f);
-    m.melody(72, kBreakdown, 0.8f, 0.35f);
+    m.melody(72, kBreakdown, 1.0f, 0.35f);
+    m.arps(80, {G, G, Em, Em, Am, Am}, 0.45f, 0.05f, 0.3f);
     m.crash(88, 0.7f);
     m.kicks(88, 102);
     m.claps(96, 102, 0.8f);

@@ -98,10 +98,10 @@ void renderHat(Track& tr, const Hit& h, bool open, uint64_t seed)
     for (size_t i = 0; i < n; ++i) {
         double t = static_cast<double>(i) / kSampleRate;
         float raw = 0.6f * metal.next() + 0.4f * noise.next();
-        float f = hp2.highpass(hp1.highpass(raw, 7200.0), 7200.0);
-        f = 0.6f * f + 0.4f * bp.bandpass(f, 10000.0, 0.3);
+        float f = hp2.highpass(hp1.highpass(raw, 6000.0), 6000.0);
+        f = 0.5f * f + 0.5f * bp.bandpass(f, 8500.0, 0.3);
         // Soften the very top, which otherwise hisses.
-        f = lp.lowpass(f, 11000.0, 0.1);
+        f = lp.lowpass(f, 12500.0, 0.1);
         float env = static_cast<float>(std::exp(-t / decay)) * fadeOut(t, length, 0.02);
         tr.add(s0 + i, f * env * h.velocity * 4.2f, pan);
     }

@@ -67,6 +67,20 @@ void writeOverlay1(const std::filesystem::path& file)
     Canvas c(kW, kH, true);
     Font bold("DejaVuSans-Bold.ttf"), mono("DejaVuSansMono.ttf");
     const double base = 300;
+    // A dark band behind the lettering, soft at its ends, so the warm
+    // letters stand off the warm tunnel.
+    {
+        cairo_t* cr = c.cr();
+        cairo_rectangle(cr, 0, base - 62, kW, 108);
+        cairo_pattern_t* band = cairo_pattern_create_linear(0, 0, kW, 0);
+        cairo_pattern_add_color_stop_rgba(band, 0.0, 0.03, 0.01, 0.0, 0.0);
+        cairo_pattern_add_color_stop_rgba(band, 0.22, 0.03, 0.01, 0.0, 0.62);
+        cairo_pattern_add_color_stop_rgba(band, 0.78, 0.03, 0.01, 0.0, 0.62);
+        cairo_pattern_add_color_stop_rgba(band, 1.0, 0.03, 0.01, 0.0, 0.0);
+        cairo_set_source(cr, band);
+        cairo_fill(cr);
+        cairo_pattern_destroy(band);
+    }
     auto name = [&](cairo_t* cr) {
         bold.use(cr, 54);
         textPath(cr, "drevik", kW / 2.0, base, Align::Centre, 10);
@@ -190,7 +204,7 @@ void writeTvOverlay(const std::filesystem::path& file)
     Canvas c(kW, kH, true);
     c.shade([](int x, int y) {
         // Every other row darkened a little.
-        float a = (y & 1) ? 0.16f : 0.0f;
+        float a = (y & 1) ? 0.12f : 0.0f;
         // Vignette: a soft darkening towards the corners.
         float dx = (x + 0.5f - kW / 2.0f) / (kW / 2.0f), dy = (y + 0.5f - kH / 2.0f) / (kH / 2.0f);
         float r = dx * dx * 0.8f + dy * dy;

@@ -75,7 +75,7 @@ void writeTunnel(const std::filesystem::path& file)
         if (lit[band][panel] && !seam) {
             float gx = smooth(0.0f, 6.0f, float(lx)) * smooth(0.0f, 6.0f, float(panelW - 1 - lx));
             float gy = smooth(0.0f, 4.0f, float(ly)) * smooth(0.0f, 4.0f, float(bandH - 1 - ly));
-            col = mix(col, hex(0xFFE6A8), 0.85f * gx * gy);
+            col = mix(col, hex(0xFFD890), 0.6f * gx * gy);
         }
         // Depth fade, periodic in the rows.
         float f = 0.5f - 0.5f * std::cos(kTau * (y - 40) / float(kSize));
