@@ -93,29 +93,33 @@ void boxBlur(const uint32_t* src, uint32_t* dst, int w, int h, int r)
         }
     }
 
-    // Vertical pass: running sums down each column of the planes.
-    for (int x = 0; x < w; ++x) {
-        int sumR = 0;
-        int sumG = 0;
-        int sumB = 0;
-        for (int i = -r; i <= r; ++i) {
-            const int k = clampInt(i, 0, h - 1) * w + x;
-            sumR += rp[k];
-            sumG += gp[k];
-            sumB += bp[k];
+    // Vertical pass: running sums down each column of the planes, kept for
+    // all columns at once so that the planes are read row after row.
+    std::vector<int>& sums = t.columnSums;
+    sums.assign(static_cast<size_t>(3 * w), 0);
+    int* sumR = sums.data();
+    int* sumG = sumR + w;
+    int* sumB = sumG + w;
+    for (int i = -r; i <= r; ++i) {
+        const int row = clampInt(i, 0, h - 1) * w;
+        for (int x = 0; x < w; ++x) {
+            sumR[x] += rp[row + x];
+            sumG[x] += gp[row + x];
+            sumB[x] += bp[row + x];
         }
-        for (int y = 0; y < h; ++y) {
-            dst[y * w + x] = 0xFF000000u | static_cast<uint32_t>(div[sumR]) << 16 |
-                             static_cast<uint32_t>(div[sumG]) << 8 | static_cast<uint32_t>(div[sumB]);
-            if (x == 0) {
-                t.windowEnd[y] = std::min(y + r + 1, h - 1) * w;
-                t.windowStart[y] = std::max(y - r, 0) * w;
-            }
-            const int in = x + t.windowEnd[y];
-            const int out = x + t.windowStart[y];
-            sumR += rp[in] - rp[out];
-            sumG += gp[in] - gp[out];
-            sumB += bp[in] - bp[out];
+    }
+    for (int y = 0; y < h; ++y) {
+        t.windowEnd[y] = std::min(y + r + 1, h - 1) * w;
+        t.windowStart[y] = std::max(y - r, 0) * w;
+        const int in = t.windowEnd[y];
+        const int out = t.windowStart[y];
+        uint32_t* row = dst + y * w;
+        for (int x = 0; x < w; ++x) {
+            row[x] = 0xFF000000u | static_cast<uint32_t>(div[sumR[x]]) << 16 |
+                     static_cast<uint32_t>(div[sumG[x]]) << 8 | static_cast<uint32_t>(div[sumB[x]]);
+            sumR[x] += rp[in + x] - rp[out + x];
+            sumG[x] += gp[in + x] - gp[out + x];
+            sumB[x] += bp[in + x] - bp[out + x];
         }
     }
 }

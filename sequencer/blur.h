@@ -15,6 +15,7 @@ struct BlurTables {
     std::vector<int> redPlane;
     std::vector<int> greenPlane;
     std::vector<int> bluePlane;
+    std::vector<int> columnSums; // the vertical pass's running sums, 3 x w
 
     // True when a blur of that size and radius can use these tables.
     bool fits(int width, int height, int radius) const;

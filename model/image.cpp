@@ -1,0 +1,62 @@
+#include "model/image.h"
+
+#include <climits>
+#include <cstddef>
+#include <new>
+#include <utility>
+
+#include "platform/image_file.h"
+#include "sequencer/message.h"
+
+void Image::create(int w, int h)
+{
+    free();
+    const long long count = static_cast<long long>(w) * h;
+    if (w < 0 || h < 0 || count > INT_MAX) {
+        return;
+    }
+    // Contents are undefined by contract; the vector zeroes them anyway.
+    storage_.assign(static_cast<std::size_t>(count), 0u);
+    width = w;
+    height = h;
+    size = static_cast<int>(count);
+    pixels = storage_.data();
+}
+
+void Image::load(const char* fileName)
+{
+    DecodedImage decoded;
+    bool ok = false;
+    // Running out of memory for a texture is a texture that cannot be
+    // loaded: the demo cannot go on without it either way.
+    try {
+        ok = fileName != nullptr && decodeImageFile(fileName, decoded);
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    if (!ok) {
+        fatalMessage("Error", "Texture file not found!");
+    }
+    free();
+    width = decoded.width;
+    height = decoded.height;
+    size = width * height;
+    storage_ = std::move(decoded.pixels);
+    pixels = storage_.data();
+}
+
+void Image::fill(uint32_t value)
+{
+    for (int i = size - 1; i >= 0; --i) {
+        pixels[i] = value;
+    }
+}
+
+void Image::free()
+{
+    std::vector<uint32_t>().swap(storage_);
+    pixels = nullptr;
+    width = 0;
+    height = 0;
+    size = 0;
+}

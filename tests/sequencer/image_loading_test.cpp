@@ -1,0 +1,174 @@
+// PNG decoding checked against a second, independent decoder (stb_image) over
+// the public PngSuite, plus the refusal of every corrupt or unusable file.
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/image_file.h"
+#include "sequencer/pixel_array.h"
+#include "sequencer/texture_list.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSuite = "/usr/share/doc/libsixel-examples/examples/images/pngsuite";
+
+std::vector<fs::path> suiteFiles(bool corrupted)
+{
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(kSuite)) {
+        if (entry.path().extension() != ".png") {
+            continue;
+        }
+        const bool inCorrupted = entry.path().parent_path().filename() == "corrupted";
+        if (inCorrupted == corrupted) {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::vector<char> readBytes(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+fs::path writeScratch(const std::string& name, const std::vector<char>& bytes)
+{
+    const fs::path p = fs::temp_directory_path() / ("velmorra_image_test_" + name);
+    std::ofstream out(p, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return p;
+}
+
+} // namespace
+
+TEST(ImageLoading, EverySuiteImageMatchesTheReferenceDecoder)
+{
+    const auto files = suiteFiles(false);
+    ASSERT_GT(files.size(), 100u) << "PngSuite not found under " << kSuite;
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.string());
+        int w = 0;
+        int h = 0;
+        int channels = 0;
+        unsigned char* ref = stbi_load(file.c_str(), &w, &h, &channels, 4);
+        ASSERT_NE(ref, nullptr) << stbi_failure_reason();
+
+        DecodedImage image;
+        ASSERT_TRUE(decodeImageFile(file.c_str(), image));
+        ASSERT_EQ(image.width, w);
+        ASSERT_EQ(image.height, h);
+        ASSERT_EQ(image.pixels.size(), static_cast<size_t>(w) * h);
+        size_t mismatches = 0;
+        for (size_t i = 0; i < image.pixels.size(); ++i) {
+            const unsigned char* rgba = ref + i * 4;
+            const uint32_t expected = static_cast<uint32_t>(rgba[3]) << 24 | static_cast<uint32_t>(rgba[0]) << 16 |
+                                      static_cast<uint32_t>(rgba[1]) << 8 | rgba[2];
+            if (image.pixels[i] != expected && mismatches++ < 3) {
+                ADD_FAILURE() << "pixel " << i << ": got " << std::hex << image.pixels[i] << ", expected " << expected;
+            }
+        }
+        EXPECT_EQ(mismatches, 0u);
+        stbi_image_free(ref);
+    }
+}
+
+TEST(ImageLoading, LoadsIntoAPixelArrayRowByRow)
+{
+    // 32 x 32, RGB without alpha: every pixel opaque, pixel (x, y) at y * 32 + x.
+    PixelArray pixels;
+    pixels.loadImage((kSuite / "basic/basn2c08.png").c_str());
+    ASSERT_EQ(pixels.width, 32);
+    ASSERT_EQ(pixels.height, 32);
+    ASSERT_EQ(pixels.count, 1024);
+    DecodedImage image;
+    ASSERT_TRUE(decodeImageFile((kSuite / "basic/basn2c08.png").c_str(), image));
+    for (int i = 0; i < pixels.count; ++i) {
+        ASSERT_EQ(pixels.data[i] >> 24, 255u);
+        ASSERT_EQ(pixels.data[i], image.pixels[static_cast<size_t>(i)]);
+    }
+}
+
+TEST(ImageLoading, RefusesEveryCorruptSuiteFile)
+{
+    const auto files = suiteFiles(true);
+    ASSERT_FALSE(files.empty());
+    for (const auto& file : files) {
+        DecodedImage image;
+        EXPECT_FALSE(decodeImageFile(file.c_str(), image)) << file;
+    }
+}
+
+TEST(ImageLoading, RefusesMissingEmptyTruncatedAndForeignFiles)
+{
+    const auto good = readBytes(kSuite / "basic/basn6a08.png");
+    ASSERT_GT(good.size(), 100u);
+    struct Case {
+        const char* name;
+        std::vector<char> bytes;
+    };
+    std::vector<Case> cases = {
+        {"empty", {}},
+        {"signature_only", std::vector<char>(good.begin(), good.begin() + 8)},
+        {"cut_in_header", std::vector<char>(good.begin(), good.begin() + 20)},
+        {"cut_in_pixels", std::vector<char>(good.begin(), good.begin() + static_cast<long>(good.size() / 2))},
+        {"cut_before_end", std::vector<char>(good.begin(), good.end() - 12)},
+        {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'}},
+        {"gif_header", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0}},
+    };
+    // One flipped bit in the middle of the compressed pixels: a bad checksum.
+    Case flipped{"flipped_bit", good};
+    flipped.bytes[good.size() / 2] ^= 0x10;
+    cases.push_back(flipped);
+
+    for (const auto& c : cases) {
+        const fs::path p = writeScratch(c.name, c.bytes);
+        DecodedImage image;
+        EXPECT_FALSE(decodeImageFile(p.c_str(), image)) << c.name;
+        fs::remove(p);
+    }
+    DecodedImage image;
+    EXPECT_FALSE(decodeImageFile("/nonexistent/velmorra.png", image));
+    EXPECT_FALSE(decodeImageFile(fs::temp_directory_path().c_str(), image)) << "a directory";
+}
+
+using ImageLoadingDeathTest = ::testing::Test;
+
+TEST_F(ImageLoadingDeathTest, ARefusedImageEndsTheProgramWithStatusOne)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::vector<std::string> paths = {"/nonexistent/velmorra.png",
+                                            (kSuite / "corrupted/xcsn0g01.png").string(),
+                                            (kSuite / "corrupted/xs1n0g01.png").string()};
+    for (const auto& path : paths) {
+        EXPECT_EXIT(PixelArray().loadImage(path.c_str()), ::testing::ExitedWithCode(1), "Error: Texture file not found!")
+            << path;
+    }
+    for (const auto& path : suiteFiles(true)) {
+        EXPECT_EXIT(TextureList().add(path.c_str()), ::testing::ExitedWithCode(1), "Texture file not found!") << path;
+    }
+}
+
+TEST(TextureList, KeepsLoadOrderAndAnswersNullOutOfRange)
+{
+    TextureList list;
+    list.add((kSuite / "basic/basn0g08.png").c_str());
+    list.add((kSuite / "odd/s01n3p01.png").c_str());
+    ASSERT_EQ(list.getCount(), 2);
+    EXPECT_EQ(list.get(0)->width, 32);
+    EXPECT_EQ(list.get(1)->width, 1);
+    EXPECT_EQ(list.get(-1), nullptr);
+    EXPECT_EQ(list.get(2), nullptr);
+}
