@@ -26,5 +26,6 @@ void drawTvFrame(cairo_t* cr, int width, int height)
     cairo_set_source(cr, lip);
     cairo_set_line_width(cr, 1.2);
     cairo_stroke(cr);
+    cairo_pattern_destroy(lip);
     cairo_restore(cr);
 }
