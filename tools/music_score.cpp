@@ -52,7 +52,7 @@ int rootOf(const Chord& c)
     if (c == F) return 29;
     if (c == C) return 36;
     if (c == G) return 31;
-    if (c == Dm) return 38;
+    if (c == Dm) return 26;
     if (c == Em) return 28;
     return 28; // E
 }
@@ -355,7 +355,7 @@ Score composeSoundtrack()
             }
         s.acidCutoff.points = {{m.at(168), 260.0}, {m.at(176), 900.0}, {m.at(184), 2200.0}};
     }
-    m.stabs(168, {Am, Am, G, F}, 0.35f, 0.9f);
+    m.stabs(168, {Am, Am, Am, Am}, 0.35f, 0.9f);
     m.crash(176);
     m.hit(s.impacts, 176, 0.6f);
 
