@@ -254,12 +254,16 @@ TEST_F(Soundtrack, NeverClipsAndPlaysAtANormalLevel)
 }
 
 // The music position is the demo's clock, so the beat must land where the
-// pictures cut: the drums enter exactly at 3.7 s when the tunnel starts.
-TEST_F(Soundtrack, DropLandsOnTheTunnelCut)
+// pictures cut: the drums enter exactly at 3.7 s when the tunnel starts, and
+// every white flash of the script has its accent (a hit on the beat, louder
+// than the moment before it).
+TEST_F(Soundtrack, AccentsLandOnTheCutsAndFlashes)
 {
     EXPECT_GT(level(3.70, 3.76) - level(3.62, 3.68), 6.0);
     // Before the drop: the countdown is audible, not silence.
     EXPECT_GT(level(0.0, 3.6), -40.0);
+    for (double flash : {10.1, 18.25, 25.75, 33.0, 55.25, 70.2, 77.5, 81.2, 92.0})
+        EXPECT_GT(level(flash, flash + 0.06) - level(flash - 0.06, flash), 2.5) << "at " << flash << " s";
 }
 
 TEST(DemoData, GeneratorRepeatsItselfByteForByte)
