@@ -272,7 +272,9 @@ void BM_ScriptPass(benchmark::State& state)
     const double copyMedian = median(copies);
     state.counters["frames"] = static_cast<double>(frames.size());
     state.counters["median_ms"] = frameMedian;
-    state.counters["worst_ms"] = *std::max_element(frames.begin(), frames.end());
+    const auto worst = std::max_element(frames.begin(), frames.end());
+    state.counters["worst_ms"] = *worst;
+    state.counters["worst_at_s"] = static_cast<double>(worst - frames.begin()) / 60.0;
     state.counters["memcpy_median_ms"] = copyMedian;
     state.counters["median_per_memcpy"] = frameMedian / copyMedian;
     state.counters["real_data"] = data.real ? 1 : 0;
