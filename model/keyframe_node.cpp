@@ -57,8 +57,11 @@ Vector3 KeyframeNode::tcbTangent(bool incoming, int i, int prev, int next, int64
     const float tension = key.tcb.tension;
     const float bias = key.tcb.bias;
     const float c = incoming ? key.tcb.continuity : -key.tcb.continuity;
-    const float total = static_cast<float>(dtPrev + dtNext);
-    const float ratio = static_cast<float>(incoming ? dtPrev : dtNext) / total;
+    // Each gap becomes a float before they are added, so far-apart frames
+    // round as single-precision arithmetic does.
+    const float prevGap = static_cast<float>(dtPrev);
+    const float nextGap = static_cast<float>(dtNext);
+    const float ratio = (incoming ? prevGap : nextGap) / (prevGap + nextGap);
     const float adjust = (1.0f - std::fabs(c)) * (ratio - 0.5f) + 0.5f;
     const Vector3 sum = (p - pPrev) * ((1.0f + bias) * (1.0f - c)) + (pNext - p) * ((1.0f + c) * (1.0f - bias));
     return sum * (1.0f - tension) * adjust;

@@ -5,12 +5,12 @@
 
 namespace {
 
-// Sizes a fixed array to n slots (none for a negative n), keeping the
-// stored entries that still fit.
+// Replaces a fixed array by n default slots (none for a negative n). The
+// count carries on, cut to the new size so it never runs past the array.
 template <typename T>
-void resizeKeeping(std::vector<T>& array, int32_t& count, int n)
+void allocate(std::vector<T>& array, int32_t& count, int n)
 {
-    array.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    array.assign(n > 0 ? static_cast<size_t>(n) : 0, T());
     count = std::min(count, static_cast<int32_t>(array.size()));
 }
 
@@ -48,7 +48,7 @@ int compareDepth(const FaceDepth& a, const FaceDepth& b)
 
 void Mesh::allocVertices(int n)
 {
-    resizeKeeping(vertices, vertexCount, n);
+    allocate(vertices, vertexCount, n);
     transformed.assign(vertices.size(), RenderVertex());
 }
 
@@ -56,13 +56,13 @@ bool Mesh::addVertex(RenderVertex v) { return storeNext(vertices, vertexCount, v
 
 void Mesh::allocFaces(int n)
 {
-    resizeKeeping(faces, faceCount, n);
+    allocate(faces, faceCount, n);
     basePolygons.assign(faces.size(), ClipPolygon(3));
 }
 
 bool Mesh::addFace(Face f) { return storeNext(faces, faceCount, f); }
 
-void Mesh::allocTexCoords(int n) { resizeKeeping(texCoords, texCoordCount, n); }
+void Mesh::allocTexCoords(int n) { allocate(texCoords, texCoordCount, n); }
 
 bool Mesh::addTexCoord(Vector2 uv) { return storeNext(texCoords, texCoordCount, uv); }
 

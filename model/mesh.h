@@ -80,9 +80,9 @@ public:
     float revealFraction = 0.0f;
     float revealStep = 0.1f;
 
-    // Building, in file order: vertices, faces, texture coordinates. A
-    // negative count allocates nothing. A second allocation keeps the
-    // entries already stored that still fit.
+    // Building, in file order: vertices, faces, texture coordinates. Each
+    // allocation gives a fresh array of default entries; a negative count
+    // allocates nothing. The count is not reset, only cut to the new size.
     void allocVertices(int n);
     // Stores v after the last vertex; false (and nothing stored) when the
     // array is full.

@@ -448,3 +448,19 @@ TEST(Keyframe, AlsoProvidedEvaluators)
     expectVec(node.positionAtCyclic(30.0f), Vector3(0, 0, 0));
     expectVec(node.positionAtCyclic(40.0f), Vector3(10, 0, 0));
 }
+
+TEST(Keyframe, TangentRatioAddsTheFrameGapsAsFloats)
+{
+    // Gaps of 2^24 + 1 and 1 frames: as floats they are 2^24 and 1, whose
+    // float sum rounds back to 2^24, so the incoming ratio is exactly 1.
+    // Added as integers first, the sum 2^24 + 2 would give a ratio just
+    // below 1.
+    TcbParams plain;
+    plain.tension = 0.0f;
+    plain.continuity = 0.0f;
+    plain.bias = 0.0f;
+    KeyframeNode node;
+    fillTrack(node, {{0, Vector3(0, 0, 0)}, {16777217, Vector3(1, 0, 0), plain}, {16777218, Vector3(1, 0, 0)}});
+    // sum = (P1 - P0) + (P2 - P1) = (1, 0, 0); adjust = ratio.
+    EXPECT_EQ(node.getPositionKey(1)->tangentIn.x, 1.0f);
+}

@@ -85,19 +85,49 @@ TEST(Mesh, AppendsStopAtTheAllocatedCount)
     }
     EXPECT_EQ(m.getFace(1), nullptr);
 
-    // Nothing can be stored without an allocation, a negative count
-    // allocates nothing, and a smaller second allocation keeps the count
-    // within the array.
+    // Nothing can be stored without an allocation, and a negative count
+    // allocates nothing.
     Mesh empty;
     EXPECT_FALSE(empty.addVertex(RenderVertex()));
     Mesh negative = sized(-5, -32768, -1);
     EXPECT_FALSE(negative.addVertex(RenderVertex()));
     EXPECT_FALSE(negative.addFace(Face()));
     EXPECT_FALSE(negative.addTexCoord(Vector2()));
+}
+
+TEST(Mesh, SecondAllocationGivesDefaultEntriesAndKeepsTheCount)
+{
+    Mesh m = sized(2, 1, 1);
+    m.addVertex(RenderVertex(Vector3(1, 2, -4)));
+    m.addVertex(RenderVertex(Vector3(3, 4, -4)));
+    Face f(1, 1, 1);
+    f.setEdgeFlags(1, 1, 1);
+    f.setMaterial(3);
+    m.addFace(f);
+    m.addTexCoord(Vector2(0.5f, 0.5f));
+
+    m.allocVertices(4);
+    m.allocFaces(3);
+    m.allocTexCoords(2);
+    // The counts are not reset, but what was stored is gone.
+    ASSERT_EQ(m.getVertexCount(), 2);
+    ASSERT_EQ(m.getFaceCount(), 1);
+    ASSERT_EQ(m.getTexCoordCount(), 1);
+    EXPECT_EQ(m.getVertex(0)->position.x, 0.0f);
+    EXPECT_EQ(m.getVertex(1)->screen.x, 0.0f);
+    EXPECT_EQ(m.getFace(0)->getA(), 0);
+    EXPECT_EQ(m.getFace(0)->getEdgeFlagAB(), 0);
+    EXPECT_EQ(m.getFace(0)->getMaterial(), 0);
+    EXPECT_EQ(m.getTexCoord(0)->x, 0.0f);
+    // Appends carry on after the count.
+    EXPECT_TRUE(m.addVertex(RenderVertex(Vector3(7, 0, -1))));
+    EXPECT_EQ(m.getVertex(2)->position.x, 7.0f);
+
+    // A smaller array cuts the count to its size.
     m.allocVertices(1);
     EXPECT_EQ(m.getVertexCount(), 1);
     m.resetTransformed();
-    EXPECT_EQ(m.getTransformedVertex(0)->position.x, 1.0f);
+    EXPECT_EQ(m.getTransformedVertex(0)->position.x, 0.0f);
 }
 
 TEST(Mesh, ResetAndTransformReprojectEveryVertex)
