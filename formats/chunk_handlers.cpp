@@ -366,7 +366,7 @@ void Reader3ds::readPositionTrack()
         // The header's flags say whether the track repeats or loops.
         node->setTrackFlags(header.flags & kTrackWrapMask);
     }
-    for (int32_t k = 0; k < header.keys && in_.remaining() >= kPositionKeySize; ++k) {
+    for (int32_t k = 0; k < header.keys && in_.fits(kPositionKeySize); ++k) {
         PositionKey* key = node != nullptr ? node->addPositionKey() : nullptr;
         const int32_t frame = in_.i32();
         dump("  Frame number: %i\n", frame);
@@ -389,7 +389,7 @@ void Reader3ds::readRotationTrack()
 {
     KeyframeNode* node = lastNode();
     const TrackHeader header = readTrackHeader("");
-    for (int32_t k = 0; k < header.keys && in_.remaining() >= kRotationKeySize; ++k) {
+    for (int32_t k = 0; k < header.keys && in_.fits(kRotationKeySize); ++k) {
         RotationKey* key = node != nullptr ? node->addRotationKey() : nullptr;
         const int32_t frame = in_.i32();
         dump("Key number: %i\n", frame);
@@ -409,7 +409,7 @@ void Reader3ds::readRotationTrack()
 void Reader3ds::readScaleTrack()
 {
     const TrackHeader header = readTrackHeader("");
-    for (int32_t k = 0; k < header.keys && in_.remaining() >= kVectorKeySize; ++k) {
+    for (int32_t k = 0; k < header.keys && in_.fits(kVectorKeySize); ++k) {
         dump("Key number: %i\n", in_.i32());
         const uint16_t spline = in_.u16();
         dump("Acceleration data present: %i\n", static_cast<int16_t>(spline));
@@ -422,7 +422,7 @@ void Reader3ds::readScaleTrack()
 void Reader3ds::readColorTrack()
 {
     const TrackHeader header = readTrackHeader("");
-    for (int32_t k = 0; k < header.keys && in_.remaining() >= kVectorKeySize; ++k) {
+    for (int32_t k = 0; k < header.keys && in_.fits(kVectorKeySize); ++k) {
         dump("Key number: %i\n", in_.i32());
         const uint16_t spline = in_.u16();
         dump("Acceleration data present: %i\n", static_cast<int16_t>(spline));
@@ -436,7 +436,7 @@ void Reader3ds::readRollTrack()
     // A camera's roll keys live in a node of their own.
     KeyframeNode* node = addNode(kNodeRoll);
     const TrackHeader header = readTrackHeader("");
-    for (int32_t k = 0; k < header.keys && in_.remaining() >= kRollKeySize; ++k) {
+    for (int32_t k = 0; k < header.keys && in_.fits(kRollKeySize); ++k) {
         RollKey* key = node != nullptr ? node->addRollKey() : nullptr;
         const int32_t frame = in_.i32();
         dump("Key number: %i\n", frame);

@@ -32,6 +32,17 @@ void ChunkInput::setLimit(uint64_t end)
     limit_ = std::max(pos_, std::min<uint64_t>(end, bytes_.size()));
 }
 
+bool ChunkInput::fits(uint64_t n)
+{
+    if (n <= remaining()) {
+        return true;
+    }
+    if (pos_ + n > bytes_.size()) {
+        atEnd_ = true;
+    }
+    return false;
+}
+
 bool ChunkInput::read(void* out, std::size_t n)
 {
     if (n <= remaining()) {

@@ -34,6 +34,10 @@ public:
     // Bytes left before the limit.
     uint64_t remaining() const { return pos_ < limit_ ? limit_ - pos_ : 0; }
 
+    // Whether n more bytes can be read before the limit. When they run past
+    // the end of the input, the end-of-input indicator is set, as reading
+    // them from a file would.
+    bool fits(uint64_t n);
     // n bytes into out, or false (out zeroed) when they do not fit.
     bool read(void* out, std::size_t n);
     uint8_t u8();

@@ -166,10 +166,15 @@ void Reader3ds::dumpText(const char* text)
     }
 }
 
-int64_t Reader3ds::fittingCount(int64_t count, uint64_t entrySize) const
+int64_t Reader3ds::fittingCount(int64_t count, uint64_t entrySize)
 {
     if (count <= 0) {
         return 0;
     }
-    return std::min<int64_t>(count, static_cast<int64_t>(in_.remaining() / entrySize));
+    const auto room = static_cast<int64_t>(in_.remaining() / entrySize);
+    if (count > room) {
+        in_.fits(static_cast<uint64_t>(count) * entrySize);
+        return room;
+    }
+    return count;
 }

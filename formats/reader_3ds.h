@@ -81,7 +81,7 @@ private:
     void dumpText(const char* text);
     // A count read from a chunk, cut to the entries of entrySize bytes the
     // rest of the chunk can hold; 0 for a negative count.
-    int64_t fittingCount(int64_t count, uint64_t entrySize) const;
+    int64_t fittingCount(int64_t count, uint64_t entrySize);
 
     // The last entry of a scene list, or null when it is empty.
     Mesh* lastMesh() const;
