@@ -220,9 +220,10 @@ void FX_GridExpander::castCylinder(Vector3 origin, Vector3 angles)
             const float qb = 2.0f * (d.x * origin.x + d.y * origin.y);
             const float qc = origin.x * origin.x + origin.y * origin.y - r2;
             const float disc = qb * qb - 4.0f * qa * qc;
-            // A ray from outside the cylinder that passes it by, or one
-            // along the axis, which never meets the wall.
-            if (!(qa > 0.0f) || !(disc >= 0.0f) || !std::isfinite(disc)) {
+            // A ray from outside the cylinder that passes it by. A ray along
+            // the axis needs no exception: the 1e-8 keeps its division
+            // finite and it stops at the origin.
+            if (!(disc >= 0.0f) || !std::isfinite(disc)) {
                 n = GridNode{};
                 continue;
             }

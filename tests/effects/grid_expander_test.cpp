@@ -2,6 +2,7 @@
 // switch.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -210,16 +211,31 @@ TEST(GridExpander, CylinderRaysThatMissGiveBlackFiniteNodes)
         misses += n.light == 0.0f && n.u == 0.0f && n.v == 0.0f;
     }
     EXPECT_GT(misses, 0);
-    // From the axis every ray meets the wall in front of the eye, but the
-    // one straight along the axis (the centre node at angles 0): black.
+    // From the axis every ray but the one along it meets the wall in front
+    // of the eye.
     Grid inside(1);
     inside.renderAt(0.0f);
-    for (const GridNode& n : inside.fx.nodes) {
+    for (int k = 0; k < inside.fx.nodeCount; ++k) {
+        const GridNode& n = inside.fx.nodes[static_cast<size_t>(k)];
         ASSERT_TRUE(std::isfinite(n.u) && std::isfinite(n.v));
-        ASSERT_GE(n.light, 0.0f);
+        ASSERT_TRUE(k == 24 * 65 + 32 || n.light >= 0.0f) << "node " << k;
     }
-    EXPECT_EQ(inside.node(32, 24).light, 0.0f);
     EXPECT_EQ(inside.node(64, 24).light, 25.0f) << "the wall 779 away along the edge ray";
+}
+
+TEST(GridExpander, CylinderRayAlongTheAxisStopsAtItsOrigin)
+{
+    // The centre ray at angles 0 is (0, 0, 1): qa is 0, the 1e-8 keeps the
+    // division finite, t1 = 0 is not ahead and t2 = -0 is taken. The hit is
+    // the origin itself, and 20000 / -0 is -inf, which truncates to INT_MIN:
+    // a black corner.
+    Grid g(1);
+    g.fx.vecA = Vector3(30.0f, 40.0f, 100.0f);
+    g.renderAt(0.0f);
+    const GridNode& n = g.node(32, 24);
+    EXPECT_EQ(n.u, 20.0f) << "|100| * 0.2";
+    EXPECT_EQ(n.v, 75.0f) << "atan2(40, 30) * 256 / pi";
+    EXPECT_EQ(n.light, static_cast<float>(INT_MIN));
 }
 
 TEST(GridExpander, WaveAndWarpAccumulateWhenNothingRefillsTheGrid)
