@@ -50,7 +50,10 @@ void FX_GridExpander::render()
         castPlanes(Vector3(0.0f, 0.0f, 20.0f * turn), Vector3(turn, turn, 2.0f * turn));
     } else if ((flags & 4) != 0) {
         const float g3 = 3.0f * g;
-        setFlatGrid(400.0f * std::cos(g3), static_cast<float>(300.0 * std::sin(3.2 * g)));
+        // 3.2 is a double, but the product is rounded to float like the
+        // other multiples of g.
+        const float g32 = static_cast<float>(3.2 * g);
+        setFlatGrid(400.0f * std::cos(g3), 300.0f * std::sin(g32));
         addSwirls(g3);
     }
     if ((flags & 8) != 0) {

@@ -318,13 +318,14 @@ TEST(GridExpander, NodeModesAreSinglePrecision)
 TEST(GridExpander, SwirlModeStartsFromTheMovingFlatGrid)
 {
     // Flags 4: the flat grid at (400 cos(3g), 300 sin(3.2g)), then swirls at
-    // time 3g, g being a quarter of the local time.
+    // time 3g, g being a quarter of the local time; every product of g is
+    // rounded to float.
     for (float local : {0.02f, 0.09f, 0.7f, 3.3f, 6.9f}) {
         Grid g(4);
         g.renderAt(local);
         const float q = ((10.0f + local) - 10.0f) * 0.25f; // as the effect sees it
         FX_GridExpander want(512, 384);
-        want.setFlatGrid(400.0f * std::cos(3.0f * q), static_cast<float>(300.0 * std::sin(3.2 * q)));
+        want.setFlatGrid(400.0f * std::cos(3.0f * q), 300.0f * std::sin(static_cast<float>(3.2 * q)));
         want.addSwirls(3.0f * q);
         for (size_t k = 0; k < want.nodes.size(); ++k) {
             ASSERT_EQ(g.fx.nodes[k].u, want.nodes[k].u) << "local " << local << " node " << k;
