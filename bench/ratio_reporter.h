@@ -19,9 +19,9 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                rows_.emplace_back(run.benchmark_name(), run.GetAdjustedRealTime());
+                rows_.emplace_back(run.benchmark_name(), seconds(run));
             } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                rows_.emplace_back(run.benchmark_name(), run.GetAdjustedRealTime());
+                rows_.emplace_back(run.benchmark_name(), seconds(run));
             }
         }
     }
@@ -46,6 +46,12 @@ public:
     }
 
 private:
+    // Runs may report in different units (ns, ms): compare them in seconds.
+    static double seconds(const Run& run)
+    {
+        return run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    }
+
     std::string baseline_;
     std::vector<std::pair<std::string, double>> rows_;
 };

@@ -283,12 +283,13 @@ TEST(DemoData, GeneratorRepeatsItselfByteForByte)
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
+    // The demo folder may also hold what the program writes there when it is
+    // played (time marks, scene dumps): only the generator's own files count.
     std::vector<std::string> built = listing(kDemo), fresh = listing(again);
-    EXPECT_EQ(built, fresh);
+    ASSERT_FALSE(fresh.empty());
     for (const std::string& f : fresh) {
-        if (std::find(built.begin(), built.end(), f) != built.end()) {
-            EXPECT_TRUE(read(kDemo / f) == read(again / f)) << f << " differs between two runs";
-        }
+        ASSERT_TRUE(std::find(built.begin(), built.end(), f) != built.end()) << f << " missing from the build";
+        EXPECT_TRUE(read(kDemo / f) == read(again / f)) << f << " differs between two runs";
     }
     fs::remove_all(again);
 }
