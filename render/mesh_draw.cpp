@@ -65,40 +65,6 @@ int clippableFaces(const Mesh& mesh)
     return static_cast<int>(n);
 }
 
-// The wire clip with the edge flags carried along. A kept corner keeps its
-// flag; the corner where the polygon comes back inside starts the rest of
-// the edge it lies on, so it takes that edge's flag; the corner where the
-// polygon leaves starts the new edge along the plane, which belongs to no
-// face and is not drawn.
-void clipWireKeepingFlags(ClipPolygon* out, const ClipPolygon* in, const Plane* plane)
-{
-    const int n = std::min(in->vertexCount, in->capacity());
-    const int capacity = out->capacity();
-    int count = 0;
-    auto put = [&](const Vector3& p, uint8_t flag) {
-        if (count < capacity) {
-            RenderVertex& v = out->vertices[static_cast<size_t>(count++)];
-            v.position = p;
-            v.edgeFlag = flag;
-        }
-    };
-    for (int i = 0; i < n; ++i) {
-        const RenderVertex& a = in->vertices[static_cast<size_t>(i)];
-        const RenderVertex& b = in->vertices[static_cast<size_t>(i + 1 < n ? i + 1 : 0)];
-        RenderVertex hit;
-        switch (clipEdge(&hit, &a, &b, plane)) {
-        case 1: put(b.position, b.edgeFlag); break;
-        case 3:
-            put(hit.position, a.edgeFlag);
-            put(b.position, b.edgeFlag);
-            break;
-        case 4: put(hit.position, 0); break;
-        default: break;
-        }
-    }
-    out->vertexCount = count;
-}
-
 using Clipper = void (*)(ClipPolygon*, const ClipPolygon*, const Plane*);
 
 // Seeds every face's base polygon from the transformed vertices, clips it
@@ -299,10 +265,10 @@ void drawJitteredWire(Mesh& mesh, Image* target)
 }
 
 // Mode 16: the faces clipped to the frustum, their edges drawn where a
-// face has them.
+// face has them (the wire clip carries each edge's flag through).
 void drawClippedWire(Mesh& mesh, Image* target)
 {
-    clipAndFan(mesh, seedWithEdgeFlags, clipWireKeepingFlags, true);
+    clipAndFan(mesh, seedWithEdgeFlags, clipPolygonWire, true);
     RenderVertex corners[3];
     for (int t = 0; t + 3 <= mesh.triangleVertexCount; t += 3) {
         const RenderVertex* entries = &mesh.triangles[static_cast<size_t>(t)];
