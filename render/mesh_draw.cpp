@@ -15,6 +15,7 @@
 #include "render/polygon_clip.h"
 #include "render/screen_reach.h"
 #include "render/triangle_fillers.h"
+#include "render/value_lines.h"
 #include "sequencer/colour.h"
 #include "sequencer/truncate.h"
 
@@ -421,6 +422,19 @@ void Mesh::draw(Image* target, const MaterialList& materials)
     case kRenderTexturedAlt: drawTextured(*this, target->pixels, materials); break;
     case kRenderSprites: drawSprites(*this, target, materials); break;
     default: break;
+    }
+}
+
+void Mesh::drawVertexPolyline(Image* target)
+{
+    if (target == nullptr || target->pixels == nullptr) {
+        return;
+    }
+    for (int i = 0; i + 1 < vertexCount; ++i) {
+        const Vector2 from = vertices[static_cast<size_t>(i)].screen;
+        const Vector2 to = vertices[static_cast<size_t>(i + 1)].screen;
+        drawLineValue(target->pixels, truncToInt(from.x), truncToInt(from.y), truncToInt(to.x), truncToInt(to.y),
+                      0xFFFFFF, target->width, target->height);
     }
 }
 

@@ -9,6 +9,8 @@
 
 #include "model/mesh.h"
 #include "render/depth_buffer.h"
+#include "render/int_depth_buffer.h"
+#include "render/int_depth_fill.h"
 #include "render/mesh_draw.h"
 #include "support/render_scene.h"
 
@@ -587,4 +589,74 @@ TEST(MeshDrawHelpers, InRectAndFmodFloat)
     EXPECT_EQ(fmodFloat(7.5f, 2.0f), 1.5f);
     EXPECT_EQ(fmodFloat(-7.5f, 2.0f), -1.5f);
     EXPECT_TRUE(std::isnan(fmodFloat(1.0f, 0.0f)));
+}
+
+TEST(MeshDrawExtras, VertexPolylineJoinsTheLoadedVerticesInWhite)
+{
+    SceneFixture f(0);
+    Mesh& mesh = f.addMesh({atScreen(100, 100, -10), atScreen(200, 100, -10), atScreen(200, 200, -10)}, {}, 2);
+    mesh.drawVertexPolyline(&f.target);
+    EXPECT_TRUE(litNear(f, 150, 100, 0));
+    EXPECT_TRUE(litNear(f, 200, 150, 0));
+    EXPECT_FALSE(litNear(f, 150, 150, 0)) << "no line closes the loop";
+    EXPECT_EQ(f.at(150, 100) | f.at(150, 101) | f.at(150, 99), 0xFFFFFFu);
+}
+
+// Nearer is greater in the integer buffer: the nearer triangle keeps its
+// pixels whichever is filled first; without a buffer nothing is filled.
+TEST(MeshDrawExtras, IntegerDepthFillKeepsTheNearerTriangle)
+{
+    auto corners = [](float z) {
+        std::vector<RenderVertex> c(3);
+        c[0].position.set(100, 100, z);
+        c[1].position.set(300, 120, z);
+        c[2].position.set(150, 300, z);
+        return c;
+    };
+    for (bool nearFirst : {true, false}) {
+        SCOPED_TRACE(nearFirst);
+        SceneFixture f(0);
+        allocIntDepthBuffer(kWidth, kHeight);
+        const auto nearer = corners(-5.0f);
+        const auto farther = corners(-20.0f);
+        fillTriangleIntDepth(f.target.pixels, (nearFirst ? nearer : farther).data(), nearFirst ? 1u : 2u);
+        fillTriangleIntDepth(f.target.pixels, (nearFirst ? farther : nearer).data(), nearFirst ? 2u : 1u);
+        EXPECT_EQ(f.at(180, 170), 1u);
+        EXPECT_EQ(intDepthBuffer[170 * kWidth + 180], -5 * 256);
+    }
+    SceneFixture f(0);
+    allocIntDepthBuffer(0, 0);
+    fillTriangleIntDepth(f.target.pixels, corners(-5.0f).data(), 1u);
+    EXPECT_EQ(f.countNot(0), 0);
+
+    // Spans reaching off the frame are cut to it.
+    allocIntDepthBuffer(kWidth, kHeight);
+    fillSpanIntDepth(f.target.pixels, 600, -100, 10, 0, 0, 3u);
+    fillSpanIntDepth(f.target.pixels, 0, 50, -1, 0, 0, 3u);
+    fillSpanIntDepth(f.target.pixels, 0, 50, kHeight, 0, 0, 3u);
+    EXPECT_EQ(f.countNot(0), kWidth);
+    allocIntDepthBuffer(0, 0);
+}
+
+// The second textured path takes its screen points from a projection
+// matrix: here x / -z and y / -z, mirrored onto the frame.
+TEST(MeshDrawExtras, TexturedProjectedDrawsThroughTheMatrix)
+{
+    Matrix4 projection;
+    projection.m[11] = -1.0f;
+    projection.m[15] = 0.0f;
+    for (bool withTexture : {true, false}) {
+        SCOPED_TRACE(withTexture);
+        SceneFixture f(kBackground);
+        Image texture(4, 4);
+        texture.fill(0xFF00FF00u);
+        Mesh& mesh = f.addMesh({Vector3(-5, -5, -10), Vector3(5, -5, -10), Vector3(0, 5, -10)}, {{0, 1, 2}}, 3,
+                               {{0, 0}, {1, 0}, {0, 1}});
+        f.prepare();
+        mesh.resetTransformed();
+        mesh.setTexture(withTexture ? &texture : nullptr);
+        mesh.drawTexturedProjected(&f.target, projection);
+        EXPECT_EQ(f.at(256, 192) == 0xFF00FF00u, withTexture);
+        EXPECT_EQ(f.countNot(kBackground) > 0, withTexture);
+    }
 }
