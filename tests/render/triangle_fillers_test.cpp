@@ -90,6 +90,28 @@ TEST_F(TriangleFillers, ScanEdgeCoversTheRowsOfItsEndsWithoutSubPixelCorrection)
     }
 }
 
+TEST_F(TriangleFillers, TablesHoldOnlyTheLastTrianglesRows)
+{
+    const RenderVertex first[3] = {at(10, 10, -2.0f), at(300, 50, -2.0f), at(40, 100, -2.0f)};
+    const RenderVertex second[3] = {at(100, 200.5f, -2.0f), at(120, 200.5f, -2.0f), at(100, 210.5f, -2.0f)};
+    fillTriangleDepth(frame.data(), 512, 384, first, kColour);
+    fillTriangleDepth(frame.data(), 512, 384, second, kColour);
+    // As if every row had been reset before the second triangle's edges.
+    for (int r = 0; r < kEdgeTableRows; ++r) {
+        const bool scanned = r >= 200 && r <= 210;
+        ASSERT_EQ(leftEdges[r].position.x != 512.0f, scanned) << r;
+        ASSERT_EQ(rightEdges[r].position.x != 0.0f, scanned) << r;
+    }
+    // A table reset of one's own, then an edge straight in: the next
+    // triangle's reset clears that edge's rows too.
+    resetEdgeTables();
+    const RenderVertex a = at(5, 300, -2.0f);
+    const RenderVertex b = at(5, 320, -2.0f);
+    scanEdge(leftEdges, rightEdges, &a, &b);
+    fillTriangleDepth(frame.data(), 512, 384, second, kColour);
+    EXPECT_EQ(leftEdges[310].position.x, 512.0f);
+}
+
 TEST_F(TriangleFillers, TopRowIsDrawnBottomRowIsNotAndSpansEndByTruncation)
 {
     // Row 2 runs from L.x = 10.7 to R.x = 20.2: columns 10 to 19.
