@@ -87,6 +87,9 @@ private:
     // A count read from a chunk, cut to the entries of entrySize bytes the
     // rest of the chunk can hold; 0 for a negative count.
     int64_t fittingCount(int64_t count, uint64_t entrySize);
+    // The signed 16-bit count that opens a list, dumped by format, then cut
+    // as fittingCount does.
+    int64_t readListCount(const char* format, uint64_t entrySize);
 
     // The last entry of a scene list, or null when it is empty.
     Mesh* lastMesh() const;
