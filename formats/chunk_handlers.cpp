@@ -56,6 +56,13 @@ KeyframeNode* Reader3ds::addNode(int32_t type)
     return node;
 }
 
+int64_t Reader3ds::readListCount(const char* format, uint64_t entrySize)
+{
+    const int16_t announced = in_.i16();
+    dump(format, announced);
+    return fittingCount(announced, entrySize);
+}
+
 // File framing and versions.
 
 void Reader3ds::readMainChunk()
@@ -152,9 +159,7 @@ void Reader3ds::readTriMesh() { scene->addMesh()->setName(currentObjectName); }
 
 void Reader3ds::readVertices()
 {
-    const int16_t announced = in_.i16();
-    dump("Number of vertices: %i\n", announced);
-    const int64_t count = fittingCount(announced, 12);
+    const int64_t count = readListCount("Number of vertices: %i\n", 12);
     Mesh* mesh = lastMesh();
     if (mesh != nullptr) {
         mesh->allocVertices(static_cast<int>(count));
@@ -170,9 +175,7 @@ void Reader3ds::readVertices()
 
 void Reader3ds::readFaces()
 {
-    const int16_t announced = in_.i16();
-    dump("Number of faces: %i\n", announced);
-    const int64_t count = fittingCount(announced, 8);
+    const int64_t count = readListCount("Number of faces: %i\n", 8);
     Mesh* mesh = lastMesh();
     if (mesh != nullptr) {
         mesh->allocFaces(static_cast<int>(count));
@@ -209,9 +212,7 @@ void Reader3ds::readFaceMaterials()
             }
         }
     }
-    const int16_t announced = in_.i16();
-    dump("Number of faces: %i\n", announced);
-    const int64_t count = fittingCount(announced, 2);
+    const int64_t count = readListCount("Number of faces: %i\n", 2);
     for (int64_t j = 0; j < count; ++j) {
         const int16_t f = in_.i16();
         dump("Face %i: %i\n", static_cast<int>(j), f);
@@ -223,9 +224,7 @@ void Reader3ds::readFaceMaterials()
 
 void Reader3ds::readMappingCoords()
 {
-    const int16_t announced = in_.i16();
-    dump("Number of vertices: %i\n", announced);
-    const int64_t count = fittingCount(announced, 8);
+    const int64_t count = readListCount("Number of vertices: %i\n", 8);
     Mesh* mesh = lastMesh();
     if (mesh != nullptr) {
         mesh->allocTexCoords(static_cast<int>(count));

@@ -1,7 +1,6 @@
 #include "formats/reader_3ds.h"
 
 #include <algorithm>
-#include <cstdarg>
 
 #include "model/scene.h"
 
@@ -31,10 +30,7 @@ void Reader3ds::openDump(const char* path, Scene* target)
 {
     dumpPath = path;
     scene = target;
-    if (dumpFile != nullptr) {
-        std::fclose(dumpFile);
-    }
-    dumpFile = path != nullptr ? std::fopen(path, "w") : nullptr;
+    dumpFile.open(path);
 }
 
 void Reader3ds::read()
@@ -108,10 +104,7 @@ void Reader3ds::closeFiles()
         std::fclose(input);
         input = nullptr;
     }
-    if (dumpFile != nullptr) {
-        std::fclose(dumpFile);
-        dumpFile = nullptr;
-    }
+    dumpFile.close();
     // The caller frees the dump path once the walk is over.
     dumpPath = nullptr;
 }
@@ -145,24 +138,6 @@ void Reader3ds::dropFacesWithoutVertices()
         });
         std::fill(end, begin + mesh->faceCount, Face());
         mesh->faceCount = static_cast<int32_t>(end - begin);
-    }
-}
-
-void Reader3ds::dump(const char* format, ...)
-{
-    if (dumpFile == nullptr) {
-        return;
-    }
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(dumpFile, format, args);
-    va_end(args);
-}
-
-void Reader3ds::dumpText(const char* text)
-{
-    if (dumpFile != nullptr) {
-        std::fputs(text, dumpFile);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "formats/chunk_input.h"
+#include "formats/dump_writer.h"
 
 class Scene;
 class Mesh;
@@ -76,12 +77,19 @@ private:
     void dumpName();
     void dropFacesWithoutVertices();
 
-    // Dump lines; nothing is formatted when there is no dump.
-    void dump(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    void dumpText(const char* text);
+    // Dump lines, printf-style; nothing is formatted when there is no dump.
+    template <typename... A>
+    void dump(const char* format, const A&... args)
+    {
+        dumpFile.print(format, args...);
+    }
+    void dumpText(const char* text) { dumpFile.text(text); }
     // A count read from a chunk, cut to the entries of entrySize bytes the
     // rest of the chunk can hold; 0 for a negative count.
     int64_t fittingCount(int64_t count, uint64_t entrySize);
+    // The signed 16-bit count that opens a list, dumped by format, then cut
+    // as fittingCount does.
+    int64_t readListCount(const char* format, uint64_t entrySize);
 
     // The last entry of a scene list, or null when it is empty.
     Mesh* lastMesh() const;
@@ -146,7 +154,7 @@ private:
     uint16_t chunkId = 0;
     uint32_t chunkLength = 0;
     std::FILE* input = nullptr;
-    std::FILE* dumpFile = nullptr;
+    DumpWriter dumpFile;
     const char* inputPath = nullptr;
     const char* dumpPath = nullptr;
     uint32_t fileSize = 0;

@@ -19,9 +19,11 @@ struct EdgeValues {
 // where they lie left of it, the right end where they lie right of it. The
 // first row gets the start values exactly, with no sub-pixel correction; a
 // horizontal edge covers one row with its start only. Rows outside the
-// tables are stepped over, never touched.
+// tables are stepped over, never touched. Gives the rows it may have
+// written.
 template <bool WithDepth>
-void scanEdgeRows(RenderVertex* left, RenderVertex* right, float ay, float by, EdgeValues start, EdgeValues end)
+RowRange scanEdgeRows(RenderVertex* left, RenderVertex* right, float ay, float by, EdgeValues start,
+                      EdgeValues end)
 {
     const float dy = by - ay;
     const float dx = (end.x - start.x) / dy;
@@ -31,7 +33,7 @@ void scanEdgeRows(RenderVertex* left, RenderVertex* right, float ay, float by, E
     const int first = truncToInt(ay);
     const int last = truncToInt(dy + static_cast<float>(first));
     if (last < first) {
-        return;
+        return RowRange();
     }
     const RowRange rows = clampRows(first, last + 1LL, kEdgeTableRows);
     EdgeValues e = start;
@@ -61,7 +63,17 @@ void scanEdgeRows(RenderVertex* left, RenderVertex* right, float ay, float by, E
         e.u += du;
         e.v += dv;
     }
+    return rows;
 }
+
+// The shared tables leftEdges and rightEdges are reset for every triangle,
+// but a triangle writes only its own rows: the fillers note what the scans
+// write, and the reset puts back only those rows, which leaves the tables
+// just as a reset of every row would.
+void noteEdgeRowsWritten(const RenderVertex* left, const RenderVertex* right, RowRange rows);
+// Left ends to 512.0, right ends to 0.0, in the rows written since the last
+// reset.
+void resetWrittenEdgeRows();
 
 // Every row's left end to leftX, its right end to 0.0; nothing else changes.
 inline void resetEdgeRows(RenderVertex* left, RenderVertex* right, float leftX)

@@ -15,19 +15,32 @@ struct FixedCorner {
     FixedSpanEnd at;
 };
 
-// The point k of count steps from a to b, each step (b - a) / count.
-// Differences of 32-bit values and products with k <= count stay far inside
-// 64 bits.
-int64_t stepFixed(int64_t a, int64_t b, int64_t count, int64_t k) { return a + (b - a) / count * k; }
+// The steps from a to b in count equal parts (each (b - a) / count), and the
+// point k of them. Differences of 32-bit values and products with
+// k <= count stay far inside 64 bits.
+FixedSpanEnd stepsOf(const FixedSpanEnd& a, const FixedSpanEnd& b, int64_t count)
+{
+    FixedSpanEnd s;
+    s.x = (b.x - a.x) / count;
+    s.u = (b.u - a.u) / count;
+    s.v = (b.v - a.v) / count;
+    s.z = (b.z - a.z) / count;
+    return s;
+}
+
+FixedSpanEnd stepped(const FixedSpanEnd& a, const FixedSpanEnd& step, int64_t k)
+{
+    FixedSpanEnd p;
+    p.x = a.x + step.x * k;
+    p.u = a.u + step.u * k;
+    p.v = a.v + step.v * k;
+    p.z = a.z + step.z * k;
+    return p;
+}
 
 FixedSpanEnd along(const FixedSpanEnd& a, const FixedSpanEnd& b, int64_t count, int64_t k)
 {
-    FixedSpanEnd p;
-    p.x = stepFixed(a.x, b.x, count, k);
-    p.u = stepFixed(a.u, b.u, count, k);
-    p.v = stepFixed(a.v, b.v, count, k);
-    p.z = stepFixed(a.z, b.z, count, k);
-    return p;
+    return stepped(a, stepsOf(a, b, count), k);
 }
 
 // Walks rows trunc(top y) .. trunc(bottom y) - 1 of a triangle, below
@@ -149,13 +162,14 @@ void drawTexturedSpanFixed(uint32_t* pixels, int width, int height, int y, Fixed
         return;
     }
     const RowRange cols = targetColumns(first, end, width);
+    const FixedSpanEnd step = stepsOf(a, b, count);
     const int64_t rowStart = static_cast<int64_t>(y) * width;
     for (int x = cols.begin; x < cols.end; ++x) {
         const int64_t i = rowStart + x;
         if (i >= spanIntDepthBufferCells) {
             break;
         }
-        const FixedSpanEnd p = along(a, b, count, x - first);
+        const FixedSpanEnd p = stepped(a, step, x - first);
         const int64_t tu = p.u >> 16;
         const int64_t tv = p.v >> 16;
         if (p.z >= spanIntDepthBuffer[i] && tu >= 0 && tu < texWidth && tv >= 0 && tv < texHeight) {

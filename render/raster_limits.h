@@ -33,10 +33,11 @@ inline RowRange clampRows(long long first, long long end, long long limit)
 
 // A value stepped count times: by repeated addition, as the passed-over rows
 // or columns would have stepped it, unless they are so many that only a
-// corrupt corner can have put them there.
+// corner far off the frame can have put them there; that one multiplication
+// keeps such a triangle as cheap as any other.
 inline void advanceBy(float& value, float step, long long count)
 {
-    constexpr long long kExactSteps = 1LL << 16;
+    constexpr long long kExactSteps = 256;
     if (count <= kExactSteps) {
         for (long long i = 0; i < count; ++i) {
             value += step;

@@ -118,7 +118,7 @@ void Image::drawSprite(Image* sprite, int x, int y, float z, int alpha)
     // keeps its aspect ratio.
     const float w = static_cast<float>(spriteWidth);
     const float h = static_cast<float>(spriteHeight);
-    const float s = static_cast<float>(static_cast<double>(-z) * static_cast<double>(0.1f));
+    const float s = static_cast<float>(static_cast<double>(-z) * -static_cast<double>(0.1f));
     const float newHeight = h + s;
     const float newWidth = w + w * s / h;
     if (!(newHeight > 0.0f) || !(newWidth > 0.0f)) {

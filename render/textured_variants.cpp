@@ -45,7 +45,9 @@ int plainTargetRows(int width, int height)
 
 void scanEdgeAffine(RenderVertex* left, RenderVertex* right, const RenderVertex* a, const RenderVertex* b)
 {
-    scanEdgeRows<false>(left, right, a->position.y, b->position.y, affineValues(*a), affineValues(*b));
+    const RowRange rows =
+        scanEdgeRows<false>(left, right, a->position.y, b->position.y, affineValues(*a), affineValues(*b));
+    noteEdgeRowsWritten(left, right, rows);
 }
 
 void drawTexturedTriangleAffine(uint32_t* pixels, int width, int height, const RenderVertex* corners,
@@ -55,7 +57,9 @@ void drawTexturedTriangleAffine(uint32_t* pixels, int width, int height, const R
     if (pixels == nullptr || rowLimit == 0 || texels == nullptr || texWidth <= 0 || texHeight <= 0) {
         return;
     }
+    // Its left ends start one column in, unlike the other fillers'.
     resetEdgeRows(leftEdges, rightEdges, 511.0f);
+    noteEdgeRowsWritten(leftEdges, rightEdges, clampRows(0, kEdgeTableRows, kEdgeTableRows));
     const CornerOrder o = scanTriangleEdges(leftEdges, rightEdges, corners, scanEdgeAffine);
     const float q = (1.0f / corners[0].position.z + 1.0f / corners[1].position.z + 1.0f / corners[2].position.z) / 3.0f;
     const float scaleU = static_cast<float>(texWidth);

@@ -12,22 +12,58 @@ namespace {
 
 constexpr uint32_t kTransparentTexel = 0xFF000000u;
 
+// Rows of the shared tables written since their last reset; the tables start
+// out zeroed rather than reset, so all of them.
+int writtenFirst = 0;
+int writtenEnd = kEdgeTableRows;
+
 // Resets the tables and scans the three edges of the triangle into them;
 // gives the order of its corners.
 CornerOrder scanTriangle(const RenderVertex* corners)
 {
-    resetEdgeTables();
+    resetWrittenEdgeRows();
     return scanTriangleEdges(leftEdges, rightEdges, corners, scanEdge);
 }
 
 } // namespace
 
-void scanEdge(RenderVertex* left, RenderVertex* right, const RenderVertex* a, const RenderVertex* b)
+void noteEdgeRowsWritten(const RenderVertex* left, const RenderVertex* right, RowRange rows)
 {
-    scanEdgeRows<true>(left, right, a->position.y, b->position.y, perspectiveValues(*a), perspectiveValues(*b));
+    if ((left != leftEdges && right != rightEdges) || rows.begin >= rows.end) {
+        return;
+    }
+    if (writtenFirst >= writtenEnd) {
+        writtenFirst = rows.begin;
+        writtenEnd = rows.end;
+        return;
+    }
+    writtenFirst = rows.begin < writtenFirst ? rows.begin : writtenFirst;
+    writtenEnd = rows.end > writtenEnd ? rows.end : writtenEnd;
 }
 
-void resetEdgeTables() { resetEdgeRows(leftEdges, rightEdges, 512.0f); }
+void resetWrittenEdgeRows()
+{
+    for (int r = writtenFirst; r < writtenEnd; ++r) {
+        leftEdges[r].position.x = 512.0f;
+        rightEdges[r].position.x = 0.0f;
+    }
+    writtenFirst = 0;
+    writtenEnd = 0;
+}
+
+void scanEdge(RenderVertex* left, RenderVertex* right, const RenderVertex* a, const RenderVertex* b)
+{
+    const RowRange rows =
+        scanEdgeRows<true>(left, right, a->position.y, b->position.y, perspectiveValues(*a), perspectiveValues(*b));
+    noteEdgeRowsWritten(left, right, rows);
+}
+
+void resetEdgeTables()
+{
+    resetEdgeRows(leftEdges, rightEdges, 512.0f);
+    writtenFirst = 0;
+    writtenEnd = 0;
+}
 
 void fillTriangleDepth(uint32_t* pixels, int width, int height, const RenderVertex* corners, uint32_t colour)
 {
