@@ -25,3 +25,4 @@ void addOverlayJobs(AssetJobs& jobs);    // title cards and the TV frame
 void addIntroJobs(AssetJobs& jobs);      // the loading picture
 void addGreetingJobs(AssetJobs& jobs);   // data/greets/greet01.png to greet19.png
 void addMusicJobs(AssetJobs& jobs);      // the soundtrack
+void addDigitSceneJobs(AssetJobs& jobs); // scene/digits/: the countdown

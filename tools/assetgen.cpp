@@ -36,6 +36,7 @@ static AssetJobs allJobs()
     addOverlayJobs(jobs);
     addIntroJobs(jobs);
     addGreetingJobs(jobs);
+    addDigitSceneJobs(jobs);
     std::stable_sort(jobs.begin(), jobs.end(),
                      [](const AssetJob& a, const AssetJob& b) { return a.cost > b.cost; });
     return jobs;
