@@ -26,3 +26,5 @@ void addIntroJobs(AssetJobs& jobs);      // the loading picture
 void addGreetingJobs(AssetJobs& jobs);   // data/greets/greet01.png to greet19.png
 void addMusicJobs(AssetJobs& jobs);      // the soundtrack
 void addDigitSceneJobs(AssetJobs& jobs); // scene/digits/: the countdown
+void addPlaneSceneJobs(AssetJobs& jobs); // scene/plane/: the jet in the tunnel
+void addTubeSceneJobs(AssetJobs& jobs);  // scene/tubes/: the foil tubes

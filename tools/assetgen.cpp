@@ -37,6 +37,8 @@ static AssetJobs allJobs()
     addIntroJobs(jobs);
     addGreetingJobs(jobs);
     addDigitSceneJobs(jobs);
+    addPlaneSceneJobs(jobs);
+    addTubeSceneJobs(jobs);
     std::stable_sort(jobs.begin(), jobs.end(),
                      [](const AssetJob& a, const AssetJob& b) { return a.cost > b.cost; });
     return jobs;

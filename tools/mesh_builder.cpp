@@ -1,5 +1,6 @@
 #include "mesh_builder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -145,6 +146,64 @@ static void outwardQuad(MeshBuilder& mesh, const V3& inside, V3 a, V3 b, V3 c, V
     V3 centre = (a + b + c + d) * 0.25;
     if (dot(normal, centre - inside) < 0) std::swap(b, d);
     mesh.quad(a, b, c, d, {0, 0}, {1, 0}, {1, 1}, {0, 1});
+}
+
+void convexFace(MeshBuilder& mesh, const std::vector<V3>& corners, const V3& inside)
+{
+    V3 centre;
+    for (const V3& c : corners) centre += c;
+    centre = centre / static_cast<double>(corners.size());
+    V3 normal;
+    for (size_t i = 1; i + 1 < corners.size(); ++i) normal += cross(corners[i] - corners[0], corners[i + 1] - corners[0]);
+    const bool flip = dot(normal, centre - inside) < 0;
+    std::vector<int> ids;
+    for (const V3& c : corners) ids.push_back(mesh.vertex(c));
+    const int n = static_cast<int>(ids.size());
+    for (int i = 1; i + 1 < n; ++i) {
+        // Only the outline's edges are edges to draw.
+        uint16_t flags = static_cast<uint16_t>((i == 1 ? 4 : 0) | 2 | (i == n - 2 ? 1 : 0));
+        if (flip) mesh.triangle(ids[0], ids[i + 1], ids[i], static_cast<uint16_t>((flags & 1) << 2 | (flags & 2) | (flags >> 2)));
+        else mesh.triangle(ids[0], ids[i], ids[i + 1], flags);
+    }
+}
+
+void slab(MeshBuilder& mesh, const std::vector<V3>& top, const std::vector<V3>& bottom)
+{
+    V3 inside;
+    for (size_t i = 0; i < top.size(); ++i) inside += top[i] + bottom[i];
+    inside = inside / static_cast<double>(2 * top.size());
+    convexFace(mesh, top, inside);
+    convexFace(mesh, bottom, inside);
+    for (size_t i = 0; i < top.size(); ++i) {
+        size_t j = (i + 1) % top.size();
+        convexFace(mesh, {top[i], top[j], bottom[j], bottom[i]}, inside);
+    }
+}
+
+std::vector<V3> vertexNormals(const MeshBuilder& mesh)
+{
+    std::vector<V3> normals(mesh.vertexCount());
+    const auto& p = mesh.positions();
+    for (const SceneFace& f : mesh.faces()) {
+        V3 n = cross(p[static_cast<size_t>(f.b)] - p[static_cast<size_t>(f.a)],
+                     p[static_cast<size_t>(f.c)] - p[static_cast<size_t>(f.a)]);
+        for (int corner : {f.a, f.b, f.c}) normals[static_cast<size_t>(corner)] += n;
+    }
+    for (V3& n : normals) n = normalized(n);
+    return normals;
+}
+
+void bakeLighting(MeshBuilder& mesh, const V3& key, const V3& fill)
+{
+    const std::vector<V3> normals = vertexNormals(mesh);
+    const V3 k = normalized(key), f = normalized(fill);
+    auto& uv = mesh.uvs();
+    for (size_t i = 0; i < normals.size(); ++i) {
+        // Kept off the texture's last texel so no corner wraps round to 0.
+        double u = std::clamp(0.5 + 0.5 * dot(normals[i], k), 0.002, 0.998);
+        double v = std::clamp(0.5 + 0.5 * dot(normals[i], f), 0.002, 0.998);
+        uv[i] = {u, v};
+    }
 }
 
 void beam(MeshBuilder& mesh, const V3& a, const V3& b, const V3& side, double width, double height)

@@ -43,6 +43,25 @@ private:
     std::vector<SceneFace> faces_;
 };
 
+// A flat convex polygon, fanned from its first corner and turned so that
+// its front looks away from `inside`. Its corners are its own, so it shades
+// flat.
+void convexFace(MeshBuilder& mesh, const std::vector<V3>& corners, const V3& inside);
+
+// A solid between two convex polygons of as many corners, the second the
+// first moved across the thickness: both caps and a wall for every edge.
+void slab(MeshBuilder& mesh, const std::vector<V3>& top, const std::vector<V3>& bottom);
+
+// Per vertex, the mean of the normals of the faces around it, weighted by
+// their areas. Faces share a vertex only where the surface is smooth.
+std::vector<V3> vertexNormals(const MeshBuilder& mesh);
+
+// Bakes two-light shading into the texture coordinates: u is how squarely
+// the vertex faces `key`, v how squarely it faces `fill` (0 away, 1 facing),
+// for a texture that holds the lit colour at each (u, v) (see
+// shading_texture.h). The light stays fixed to the model.
+void bakeLighting(MeshBuilder& mesh, const V3& key, const V3& fill);
+
 // A frame along a curve: its point, its direction and two normals.
 struct CurveFrame {
     V3 point, tangent, normal, binormal;
