@@ -28,3 +28,4 @@ void addMusicJobs(AssetJobs& jobs);      // the soundtrack
 void addDigitSceneJobs(AssetJobs& jobs); // scene/digits/: the countdown
 void addPlaneSceneJobs(AssetJobs& jobs); // scene/plane/: the jet in the tunnel
 void addTubeSceneJobs(AssetJobs& jobs);  // scene/tubes/: the foil tubes
+void addLandSceneJobs(AssetJobs& jobs);  // scene/land_winter/, scene/land/: the flights

@@ -39,6 +39,7 @@ static AssetJobs allJobs()
     addDigitSceneJobs(jobs);
     addPlaneSceneJobs(jobs);
     addTubeSceneJobs(jobs);
+    addLandSceneJobs(jobs);
     std::stable_sort(jobs.begin(), jobs.end(),
                      [](const AssetJob& a, const AssetJob& b) { return a.cost > b.cost; });
     return jobs;
