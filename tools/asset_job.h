@@ -29,3 +29,5 @@ void addDigitSceneJobs(AssetJobs& jobs); // scene/digits/: the countdown
 void addPlaneSceneJobs(AssetJobs& jobs); // scene/plane/: the jet in the tunnel
 void addTubeSceneJobs(AssetJobs& jobs);  // scene/tubes/: the foil tubes
 void addLandSceneJobs(AssetJobs& jobs);  // scene/land_winter/, scene/land/: the flights
+void addCoasterSceneJobs(AssetJobs& jobs); // scene/ny/coaster.3ds and its ride, coaster.ase
+void addKnotSceneJobs(AssetJobs& jobs);  // scene/spline/: the knot

@@ -40,6 +40,8 @@ static AssetJobs allJobs()
     addPlaneSceneJobs(jobs);
     addTubeSceneJobs(jobs);
     addLandSceneJobs(jobs);
+    addCoasterSceneJobs(jobs);
+    addKnotSceneJobs(jobs);
     std::stable_sort(jobs.begin(), jobs.end(),
                      [](const AssetJob& a, const AssetJob& b) { return a.cost > b.cost; });
     return jobs;
