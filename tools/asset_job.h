@@ -31,3 +31,4 @@ void addTubeSceneJobs(AssetJobs& jobs);  // scene/tubes/: the foil tubes
 void addLandSceneJobs(AssetJobs& jobs);  // scene/land_winter/, scene/land/: the flights
 void addCoasterSceneJobs(AssetJobs& jobs); // scene/ny/coaster.3ds and its ride, coaster.ase
 void addKnotSceneJobs(AssetJobs& jobs);  // scene/spline/: the knot
+void addDancerSceneJobs(AssetJobs& jobs); // scene/ny/lalanimasjon.3ds: the dancer

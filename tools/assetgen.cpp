@@ -42,6 +42,7 @@ static AssetJobs allJobs()
     addLandSceneJobs(jobs);
     addCoasterSceneJobs(jobs);
     addKnotSceneJobs(jobs);
+    addDancerSceneJobs(jobs);
     std::stable_sort(jobs.begin(), jobs.end(),
                      [](const AssetJob& a, const AssetJob& b) { return a.cost > b.cost; });
     return jobs;

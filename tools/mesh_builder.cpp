@@ -227,23 +227,37 @@ void beam(MeshBuilder& mesh, const V3& a, const V3& b, const V3& side, double wi
 
 void ellipsoid(MeshBuilder& mesh, const V3& centre, const V3& radii, int rings, int segments)
 {
+    ellipsoid(mesh, centre, V3(radii.x, 0, 0), V3(0, radii.y, 0), V3(0, 0, radii.z), rings, segments);
+}
+
+void ellipsoid(MeshBuilder& mesh, const V3& centre, const V3& a, const V3& b, const V3& c, int rings, int segments)
+{
+    // Built counter-clockwise for right-handed axes; left-handed ones turn
+    // every face inside out, so those are wound the other way.
+    const bool mirrored = dot(cross(a, b), c) < 0;
     const int first = static_cast<int>(mesh.vertexCount());
     for (int r = 0; r <= rings; ++r) {
-        double lat = M_PI * r / rings; // 0 at the top
+        double lat = M_PI * r / rings; // 0 at the c end
         for (int s = 0; s <= segments; ++s) {
             double lon = 2 * M_PI * s / segments;
-            V3 p(std::sin(lat) * std::cos(lon) * radii.x, std::sin(lat) * std::sin(lon) * radii.y,
-                 std::cos(lat) * radii.z);
+            V3 p = a * (std::sin(lat) * std::cos(lon)) + b * (std::sin(lat) * std::sin(lon)) + c * std::cos(lat);
             mesh.vertex(centre + p, {static_cast<double>(s) / segments, 1.0 - static_cast<double>(r) / rings});
         }
     }
     const int stride = segments + 1;
+    auto tri = [&](int p, int q, int r) {
+        if (mirrored) mesh.triangle(p, r, q);
+        else mesh.triangle(p, q, r);
+    };
     for (int r = 0; r < rings; ++r)
         for (int s = 0; s < segments; ++s) {
-            int a = first + r * stride + s;
+            int v = first + r * stride + s;
             // Going down a meridian, then east: counter-clockwise outside.
-            if (r == 0) mesh.triangle(a, a + stride, a + stride + 1);
-            else if (r == rings - 1) mesh.triangle(a, a + stride, a + 1);
-            else mesh.quad(a, a + stride, a + stride + 1, a + 1);
+            if (r == 0) tri(v, v + stride, v + stride + 1);
+            else if (r == rings - 1) tri(v, v + stride, v + 1);
+            else {
+                tri(v, v + stride, v + stride + 1);
+                tri(v, v + stride + 1, v + 1);
+            }
         }
 }

@@ -86,3 +86,5 @@ void beam(MeshBuilder& mesh, const V3& a, const V3& b, const V3& side, double wi
 
 // An ellipsoid of the given radii about a centre, rings x segments faces.
 void ellipsoid(MeshBuilder& mesh, const V3& centre, const V3& radii, int rings, int segments);
+// The same with its three half-axes given as vectors (any handedness).
+void ellipsoid(MeshBuilder& mesh, const V3& centre, const V3& a, const V3& b, const V3& c, int rings, int segments);
