@@ -25,3 +25,10 @@ void addOverlayJobs(AssetJobs& jobs);    // title cards and the TV frame
 void addIntroJobs(AssetJobs& jobs);      // the loading picture
 void addGreetingJobs(AssetJobs& jobs);   // data/greets/greet01.png to greet19.png
 void addMusicJobs(AssetJobs& jobs);      // the soundtrack
+void addDigitSceneJobs(AssetJobs& jobs); // scene/digits/: the countdown
+void addPlaneSceneJobs(AssetJobs& jobs); // scene/plane/: the jet in the tunnel
+void addTubeSceneJobs(AssetJobs& jobs);  // scene/tubes/: the foil tubes
+void addLandSceneJobs(AssetJobs& jobs);  // scene/land_winter/, scene/land/: the flights
+void addCoasterSceneJobs(AssetJobs& jobs); // scene/ny/coaster.3ds and its ride, coaster.ase
+void addKnotSceneJobs(AssetJobs& jobs);  // scene/spline/: the knot
+void addDancerSceneJobs(AssetJobs& jobs); // scene/ny/lalanimasjon.3ds: the dancer

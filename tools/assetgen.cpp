@@ -36,6 +36,13 @@ static AssetJobs allJobs()
     addOverlayJobs(jobs);
     addIntroJobs(jobs);
     addGreetingJobs(jobs);
+    addDigitSceneJobs(jobs);
+    addPlaneSceneJobs(jobs);
+    addTubeSceneJobs(jobs);
+    addLandSceneJobs(jobs);
+    addCoasterSceneJobs(jobs);
+    addKnotSceneJobs(jobs);
+    addDancerSceneJobs(jobs);
     std::stable_sort(jobs.begin(), jobs.end(),
                      [](const AssetJob& a, const AssetJob& b) { return a.cost > b.cost; });
     return jobs;
