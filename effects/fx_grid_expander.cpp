@@ -8,19 +8,16 @@
 #include "sequencer/message.h"
 #include "sequencer/truncate.h"
 
-// Precision follows the arithmetic as written: a product of a float and a
-// whole number stays single precision, a decimal constant or a library
-// trigonometric function brings in double precision, and the result is
-// rounded back to float where it is stored.
+// The node maths is single precision, the sine and cosine of a float
+// included; only a decimal constant (0.3, 1e-8, the swirl centres' factors)
+// brings in double precision, and the result is rounded back to float where
+// it is stored.
 
 namespace {
 
 constexpr int kTextureSide = 256;
 constexpr int kTextureTexels = kTextureSide * kTextureSide;
 constexpr double kDegreesToRadians = 0.01745329238474369;
-
-inline double cosD(float a) { return std::cos(static_cast<double>(a)); }
-inline double sinD(float a) { return std::sin(static_cast<double>(a)); }
 
 } // namespace
 
@@ -53,7 +50,10 @@ void FX_GridExpander::render()
         castPlanes(Vector3(0.0f, 0.0f, 20.0f * turn), Vector3(turn, turn, 2.0f * turn));
     } else if ((flags & 4) != 0) {
         const float g3 = 3.0f * g;
-        setFlatGrid(static_cast<float>(400.0 * cosD(g3)), static_cast<float>(300.0 * std::sin(3.2 * g)));
+        // 3.2 is a double, but the product is rounded to float like the
+        // other multiples of g.
+        const float g32 = static_cast<float>(3.2 * g);
+        setFlatGrid(400.0f * std::cos(g3), 300.0f * std::sin(g32));
         addSwirls(g3);
     }
     if ((flags & 8) != 0) {
@@ -110,7 +110,7 @@ void FX_GridExpander::addRadialWave(float a, float b, float c)
             const float dx = static_cast<float>(i) - cx;
             const float dy = static_cast<float>(j) - cy;
             const float dist = std::sqrt(dx * dx + dy * dy);
-            const float k = static_cast<float>(c * (cosD(dist * a - b) + 1.0));
+            const float k = c * (std::cos(dist * a - b) + 1.0f);
             n.u += k * dx;
             n.v += k * dy;
         }
@@ -122,8 +122,8 @@ void FX_GridExpander::addSineWarp(float a, float b, float c, float d, float e, f
     for (int j = 0; j < rows; ++j) {
         for (int i = 0; i < cols; ++i) {
             GridNode& n = nodes[static_cast<size_t>(j * cols + i)];
-            n.u = static_cast<float>(n.u + e * cosD(static_cast<float>(i) * a + c));
-            n.v = static_cast<float>(n.v + f * sinD(static_cast<float>(j) * b + d));
+            n.u += e * std::cos(static_cast<float>(i) * a + c);
+            n.v += f * std::sin(static_cast<float>(j) * b + d);
         }
     }
 }
@@ -141,12 +141,12 @@ void FX_GridExpander::addSwirls(float t)
         static_cast<float>((std::cos(6.2 * t) * 38.0 + 120.0) * 0.2),
         static_cast<float>((std::cos(8.6 * t) * 22.0 + 120.0) * 0.2),
     };
-    double cosAngle[3];
-    double sinAngle[3];
+    float cosAngle[3];
+    float sinAngle[3];
     for (int k = 0; k < 3; ++k) {
         const float angle = t + static_cast<float>(8 * k);
-        cosAngle[k] = cosD(angle);
-        sinAngle[k] = sinD(angle);
+        cosAngle[k] = std::cos(angle);
+        sinAngle[k] = std::sin(angle);
     }
     for (int j = 0; j < rows; ++j) {
         for (int i = 0; i < cols; ++i) {
@@ -161,8 +161,8 @@ void FX_GridExpander::addSwirls(float t)
                     continue;
                 }
                 const float s = 6.0f / d2;
-                n.u = static_cast<float>(n.u + 256.0f * s * (dx * cosAngle[k] - dy * sinAngle[k]));
-                n.v = static_cast<float>(n.v + 256.0f * s * (dx * sinAngle[k] + dy * cosAngle[k]));
+                n.u += 256.0f * s * (dx * cosAngle[k] - dy * sinAngle[k]);
+                n.v += 256.0f * s * (dx * sinAngle[k] + dy * cosAngle[k]);
             }
             n.light = 6.0f;
         }
@@ -220,9 +220,10 @@ void FX_GridExpander::castCylinder(Vector3 origin, Vector3 angles)
             const float qb = 2.0f * (d.x * origin.x + d.y * origin.y);
             const float qc = origin.x * origin.x + origin.y * origin.y - r2;
             const float disc = qb * qb - 4.0f * qa * qc;
-            // A ray from outside the cylinder that passes it by, or one
-            // along the axis, which never meets the wall.
-            if (!(qa > 0.0f) || !(disc >= 0.0f) || !std::isfinite(disc)) {
+            // A ray from outside the cylinder that passes it by. A ray along
+            // the axis needs no exception: the 1e-8 keeps its division
+            // finite and it stops at the origin.
+            if (!(disc >= 0.0f) || !std::isfinite(disc)) {
                 n = GridNode{};
                 continue;
             }

@@ -10,8 +10,7 @@
 // Clock: the position of a playing stream moves smoothly with a monotonic
 // clock between two refills of the device's buffer and stays within one
 // buffer of what is being heard; with SDL's "dummy" output, which keeps no
-// real time, and with device 0 (no sound), the monotonic clock alone drives
-// it.
+// real time, the monotonic clock alone drives it.
 //
 // Every call is made from one thread; the sound plays on a thread of its
 // own. A failing call records a code that audioErrorGetCode returns.
@@ -41,8 +40,8 @@ constexpr uint64_t kAudioMaxStreamBytes = 1ull << 30;
 using AudioSyncProc = void (*)(uint32_t sync, AudioHandle channel, uint32_t data, void* user);
 
 int audioGetVersion();
-// device: 0 no sound (the clock still runs), any other value the system's
-// default output; frequency: the output rate asked for.
+// Opens the system's default output (the one device there is; `device` is
+// not looked at) at the rate asked for.
 bool audioInit(int device, int frequency);
 // Stops the output, closes the device and forgets every stream.
 bool audioFree();

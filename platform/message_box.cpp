@@ -23,7 +23,10 @@ bool displayAvailable()
 
 void messageBox(const char* caption, const char* text)
 {
-    std::fprintf(stderr, "%s: %s\n", caption, text);
+    // Texts that end with their own newline do not get a second one.
+    const size_t length = std::strlen(text);
+    const bool ownNewline = length > 0 && text[length - 1] == '\n';
+    std::fprintf(stderr, ownNewline ? "%s: %s" : "%s: %s\n", caption, text);
     std::fflush(stderr);
     if (displayAvailable()) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);

@@ -188,6 +188,12 @@ bool peekMessage(WindowMessage& out)
     if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) {
         return false;
     }
+    // The display queues every step of a moving pointer, hundreds a second;
+    // at one message a frame they would delay the keys behind them by
+    // seconds. One pending move is all the program needs to hear of.
+    if (e.type == SDL_MOUSEMOTION || e.type == SDL_FINGERMOTION) {
+        SDL_FlushEvent(e.type);
+    }
     out = translate(e);
     return true;
 }

@@ -58,7 +58,9 @@ private:
 };
 
 // Removes the oldest pending message of the program into `out`; false, and
-// `out` untouched, when none is pending.
+// `out` untouched, when none is pending. Pointer movement is one message
+// however far the pointer went: removing it drops the other pending moves,
+// so keys pressed while the mouse moves are not held up behind them.
 bool peekMessage(WindowMessage& out);
 // Appends a message to the queue, to be removed by a later peekMessage.
 void postMessage(const WindowMessage& message);

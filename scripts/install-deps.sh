@@ -8,6 +8,9 @@ packages=(
   build-essential cmake pkg-config
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev libpixman-1-dev
+  # public sample 3DS scenes for the scene reader's reference table; lib3ds
+  # as the peer of its benchmark
+  assimp-testmodels lib3ds-dev
   # PNG decoding; stb_image and PngSuite serve as the loader's test oracle
   libpng-dev libstb-dev libsixel-examples
   # window, input and audio output; MP3 decoding

@@ -43,32 +43,36 @@ EffectKey* Effect::newKey()
     return keys.back().get();
 }
 
-void Effect::addKeyInt(float a, float b, int kind, int from, int to)
+namespace {
+
+EffectKey* keyOver(Effect& e, float a, float b, int kind)
 {
-    EffectKey* k = newKey();
+    EffectKey* k = e.newKey();
     k->kind = kind;
     k->start = a;
     k->end = b;
+    return k;
+}
+
+} // namespace
+
+void Effect::addKeyInt(float a, float b, int kind, int from, int to)
+{
+    EffectKey* k = keyOver(*this, a, b, kind);
     k->fromInt = from;
     k->toInt = to;
 }
 
 void Effect::addKeyFloat(float a, float b, int kind, float from, float to)
 {
-    EffectKey* k = newKey();
-    k->kind = kind;
-    k->start = a;
-    k->end = b;
+    EffectKey* k = keyOver(*this, a, b, kind);
     k->fromFloat = from;
     k->toFloat = to;
 }
 
 void Effect::addKeyVector(float a, float b, int kind, Vector3 from, Vector3 to)
 {
-    EffectKey* k = newKey();
-    k->kind = kind;
-    k->start = a;
-    k->end = b;
+    EffectKey* k = keyOver(*this, a, b, kind);
     k->fromVec = from;
     k->toVec = to;
 }

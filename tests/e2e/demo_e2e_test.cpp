@@ -123,13 +123,28 @@ protected:
     XServer x_;
 };
 
-TEST_F(DemoTest, StartUpShowsTheLoadingPictureExactly)
+TEST_F(DemoTest, StartUpShowsTheLoadingPictureExactlyAndEmptiesTheMarks)
 {
     DemoRun run(x_, VELMORRA_PROGRAM, kData);
+    // Marks of an earlier run.
+    std::ofstream(run.dir() / "synch.txt") << "12.34\n56.78\n";
     const unsigned long window = startDemo(run);
     ASSERT_NE(window, 0u);
     EXPECT_EQ(waitForPicture(x_, std::to_string(window), intro(), milliseconds(2000)), 0);
     EXPECT_TRUE(run.running());
+
+    // Emptied during start-up, and still empty at the end of a run without Up.
+    const auto until = Clock::now() + kStartup;
+    while (!run.marksText().empty() && Clock::now() < until) {
+        e2e::sleepMs(20);
+    }
+    EXPECT_EQ(run.marksText(), "");
+    x_.key(window, "Escape");
+    const std::optional<int> status = run.waitExit(kStartup);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0);
+    EXPECT_TRUE(e2e::fs::exists(run.dir() / "synch.txt"));
+    EXPECT_EQ(run.marksText(), "");
 }
 
 TEST_F(DemoTest, UpWritesTheTimeOnScreenAndEscapeEndsWithStatus0)

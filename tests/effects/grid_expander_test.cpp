@@ -2,6 +2,7 @@
 // switch.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -210,16 +211,31 @@ TEST(GridExpander, CylinderRaysThatMissGiveBlackFiniteNodes)
         misses += n.light == 0.0f && n.u == 0.0f && n.v == 0.0f;
     }
     EXPECT_GT(misses, 0);
-    // From the axis every ray meets the wall in front of the eye, but the
-    // one straight along the axis (the centre node at angles 0): black.
+    // From the axis every ray but the one along it meets the wall in front
+    // of the eye.
     Grid inside(1);
     inside.renderAt(0.0f);
-    for (const GridNode& n : inside.fx.nodes) {
+    for (int k = 0; k < inside.fx.nodeCount; ++k) {
+        const GridNode& n = inside.fx.nodes[static_cast<size_t>(k)];
         ASSERT_TRUE(std::isfinite(n.u) && std::isfinite(n.v));
-        ASSERT_GE(n.light, 0.0f);
+        ASSERT_TRUE(k == 24 * 65 + 32 || n.light >= 0.0f) << "node " << k;
     }
-    EXPECT_EQ(inside.node(32, 24).light, 0.0f);
     EXPECT_EQ(inside.node(64, 24).light, 25.0f) << "the wall 779 away along the edge ray";
+}
+
+TEST(GridExpander, CylinderRayAlongTheAxisStopsAtItsOrigin)
+{
+    // The centre ray at angles 0 is (0, 0, 1): qa is 0, the 1e-8 keeps the
+    // division finite, t1 = 0 is not ahead and t2 = -0 is taken. The hit is
+    // the origin itself, and 20000 / -0 is -inf, which truncates to INT_MIN:
+    // a black corner.
+    Grid g(1);
+    g.fx.vecA = Vector3(30.0f, 40.0f, 100.0f);
+    g.renderAt(0.0f);
+    const GridNode& n = g.node(32, 24);
+    EXPECT_EQ(n.u, 20.0f) << "|100| * 0.2";
+    EXPECT_EQ(n.v, 75.0f) << "atan2(40, 30) * 256 / pi";
+    EXPECT_EQ(n.light, static_cast<float>(INT_MIN));
 }
 
 TEST(GridExpander, WaveAndWarpAccumulateWhenNothingRefillsTheGrid)
@@ -236,6 +252,86 @@ TEST(GridExpander, WaveAndWarpAccumulateWhenNothingRefillsTheGrid)
     // u += 64 cos(0.1 i), v += 32 sin(0.1 j) at local time 0.
     EXPECT_FLOAT_EQ(warp.node(10, 10).u, 80.0f + static_cast<float>(64.0 * std::cos(1.0)));
     EXPECT_FLOAT_EQ(warp.node(10, 10).v, 80.0f + static_cast<float>(32.0 * std::sin(1.0)));
+}
+
+TEST(GridExpander, NodeModesAreSinglePrecision)
+{
+    // Each mode on a flat grid against its formula in floats: the sine and
+    // cosine of a float are floats too; only decimal constants bring in
+    // doubles (the swirl centres).
+    using Expect = void (*)(int i, int j, float& u, float& v);
+    struct Mode {
+        const char* name;
+        void (*apply)(FX_GridExpander&);
+        Expect expect;
+    };
+    const Mode modes[] = {
+        {"radial wave", [](FX_GridExpander& fx) { fx.addRadialWave(0.4f, 1.7f, 0.8f); },
+         [](int i, int j, float& u, float& v) {
+             const float dx = static_cast<float>(i) - 32.5f;
+             const float dy = static_cast<float>(j) - 24.5f;
+             const float k = 0.8f * (std::cos(std::sqrt(dx * dx + dy * dy) * 0.4f - 1.7f) + 1.0f);
+             u += k * dx;
+             v += k * dy;
+         }},
+        {"sine warp", [](FX_GridExpander& fx) { fx.addSineWarp(0.1f, 0.1f, 2.3f, 1.9f, 64.0f, 32.0f); },
+         [](int i, int j, float& u, float& v) {
+             u += 64.0f * std::cos(static_cast<float>(i) * 0.1f + 2.3f);
+             v += 32.0f * std::sin(static_cast<float>(j) * 0.1f + 1.9f);
+         }},
+        {"swirls", [](FX_GridExpander& fx) { fx.addSwirls(1.3f); },
+         [](int i, int j, float& u, float& v) {
+             const double t = 1.3f;
+             const float cx[3] = {static_cast<float>((std::sin(7.5 * t) * 78 + 140) * 0.22),
+                                  static_cast<float>((std::sin(7.2 * t) * 52 + 140) * 0.22),
+                                  static_cast<float>((std::sin(5.9 * t) * 70 + 140) * 0.22)};
+             const float cy[3] = {static_cast<float>((std::cos(5.9 * t) * 38 + 120) * 0.2),
+                                  static_cast<float>((std::cos(6.2 * t) * 38 + 120) * 0.2),
+                                  static_cast<float>((std::cos(8.6 * t) * 22 + 120) * 0.2)};
+             for (int k = 0; k < 3; ++k) {
+                 const float dx = cx[k] - static_cast<float>(i);
+                 const float dy = cy[k] - static_cast<float>(j);
+                 const float s = 6.0f / (dx * dx + dy * dy);
+                 const float angle = 1.3f + static_cast<float>(8 * k);
+                 u += 256.0f * s * (dx * std::cos(angle) - dy * std::sin(angle));
+                 v += 256.0f * s * (dx * std::sin(angle) + dy * std::cos(angle));
+             }
+         }},
+    };
+    for (const Mode& m : modes) {
+        FX_GridExpander fx(512, 384);
+        fx.setFlatGrid(3.0f, 5.0f);
+        m.apply(fx);
+        for (int j = 0; j < fx.rows; ++j) {
+            for (int i = 0; i < fx.cols; ++i) {
+                float u = 3.0f + static_cast<float>(8 * i);
+                float v = 5.0f + static_cast<float>(8 * j);
+                m.expect(i, j, u, v);
+                const GridNode& n = fx.nodes[static_cast<size_t>(j * fx.cols + i)];
+                ASSERT_EQ(n.u, u) << m.name << " at " << i << "," << j;
+                ASSERT_EQ(n.v, v) << m.name << " at " << i << "," << j;
+            }
+        }
+    }
+}
+
+TEST(GridExpander, SwirlModeStartsFromTheMovingFlatGrid)
+{
+    // Flags 4: the flat grid at (400 cos(3g), 300 sin(3.2g)), then swirls at
+    // time 3g, g being a quarter of the local time; every product of g is
+    // rounded to float.
+    for (float local : {0.02f, 0.09f, 0.7f, 3.3f, 6.9f}) {
+        Grid g(4);
+        g.renderAt(local);
+        const float q = ((10.0f + local) - 10.0f) * 0.25f; // as the effect sees it
+        FX_GridExpander want(512, 384);
+        want.setFlatGrid(400.0f * std::cos(3.0f * q), 300.0f * std::sin(static_cast<float>(3.2 * q)));
+        want.addSwirls(3.0f * q);
+        for (size_t k = 0; k < want.nodes.size(); ++k) {
+            ASSERT_EQ(g.fx.nodes[k].u, want.nodes[k].u) << "local " << local << " node " << k;
+            ASSERT_EQ(g.fx.nodes[k].v, want.nodes[k].v) << "local " << local << " node " << k;
+        }
+    }
 }
 
 TEST(GridExpanderDeath, RenderingWithoutATextureEndsTheProgram)

@@ -8,6 +8,7 @@
 #include "host/display.h"
 #include "host/key_flags.h"
 #include "support/key_events.h"
+#include "support/no_display.h"
 
 namespace {
 
@@ -146,6 +147,7 @@ TEST(DisplayDeathTest, PresenterThatCannotStartEndsTheProgramWithStatus1)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            fixture::forgetDisplay();
             setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
             Display display("t", 0, 512, 384);
         },

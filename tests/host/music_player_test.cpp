@@ -12,6 +12,7 @@
 #include "host/music_player.h"
 #include "platform/audio.h"
 #include "support/mp3_fixture.h"
+#include "support/no_display.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -148,6 +149,7 @@ TEST_F(MusicPlayerTest, SoundtrackOrDeviceFailuresEndTheProgramWithStatus1)
         SCOPED_TRACE(c.message);
         EXPECT_EXIT(
             {
+                fixture::forgetDisplay();
                 setenv("SDL_AUDIODRIVER", c.driver, 1);
                 MusicPlayer player;
                 player.load(c.file.c_str());

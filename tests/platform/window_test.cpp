@@ -104,6 +104,44 @@ TEST_F(WindowTest, TranslatesEventsIntoMessagesOneAtATimeInOrder)
     EXPECT_EQ(untouched.kind, MessageKind::Close);
 }
 
+TEST_F(WindowTest, PointerMovesAreOneMessageSoKeysAreNotHeldUpBehindThem)
+{
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    SDL_Event finger{};
+    finger.type = SDL_FINGERMOTION;
+    const auto push = [](SDL_Event e, int times) {
+        for (int i = 0; i < times; ++i) {
+            ASSERT_EQ(SDL_PushEvent(&e), 1);
+        }
+    };
+    push(keyDown(SDLK_UP), 1);
+    push(motion, 1000);
+    push(keyDown(SDLK_RIGHT), 1);
+    push(motion, 500);
+    push(finger, 300);
+    push(keyDown(SDLK_LEFT), 1);
+    push(finger, 300);
+    struct Expected {
+        MessageKind kind;
+        VirtualKey key;
+    };
+    const Expected expected[] = {
+        {MessageKind::KeyDown, VirtualKey::Up},    {MessageKind::MouseMove, VirtualKey::Other},
+        {MessageKind::KeyDown, VirtualKey::Right}, {MessageKind::Other, VirtualKey::Other},
+        {MessageKind::KeyDown, VirtualKey::Left},
+    };
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        WindowMessage m;
+        ASSERT_TRUE(peekMessage(m));
+        EXPECT_EQ(m.kind, expected[i].kind);
+        EXPECT_EQ(m.key, expected[i].key);
+    }
+    WindowMessage m;
+    EXPECT_FALSE(peekMessage(m));
+}
+
 TEST_F(WindowTest, PostedMessagesComeBackThroughTheQueue)
 {
     postMessage(WindowMessage{MessageKind::Close, VirtualKey::Other, 42});
