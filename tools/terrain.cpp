@@ -107,7 +107,7 @@ Path::Path(std::vector<V3> controls, bool closed) : closed_(closed)
         return controls[static_cast<size_t>(std::clamp(i, 0L, static_cast<long>(n) - 1))];
     };
     const long segments = closed ? static_cast<long>(n) : static_cast<long>(n) - 1;
-    const int per = 48;
+    const int per = kPerSegment;
     for (long s = 0; s < segments; ++s)
         for (int k = 0; k < per; ++k) {
             double t = static_cast<double>(k) / per, t2 = t * t, t3 = t2 * t;
@@ -129,6 +129,11 @@ V3 Path::at(double s) const
     i = std::clamp<size_t>(i, 1, points_.size() - 1);
     double span = distance_[i] - distance_[i - 1];
     return lerp(points_[i - 1], points_[i], span > 0 ? (s - distance_[i - 1]) / span : 0);
+}
+
+double Path::controlDistance(size_t i) const
+{
+    return distance_[std::min(i * kPerSegment, distance_.size() - 1)];
 }
 
 V3 Path::direction(double s) const { return normalized(at(s + 0.5) - at(s - 0.5)); }

@@ -46,13 +46,16 @@ public:
     Path(std::vector<V3> controls, bool closed);
 
     double length() const { return total_; }
+    // The distance along the curve to control point i.
+    double controlDistance(size_t i) const;
     // The point at distance s along the curve (wrapped on a closed curve,
     // clamped on an open one) and its unit direction.
     V3 at(double s) const;
     V3 direction(double s) const;
 
 private:
-    std::vector<V3> points_; // dense samples
+    static constexpr int kPerSegment = 48;
+    std::vector<V3> points_; // dense samples, kPerSegment a segment
     std::vector<double> distance_;
     double total_ = 0;
     bool closed_;
