@@ -22,7 +22,8 @@
 
 namespace {
 
-constexpr int kTexture = 1024; // texels a side, one height sample each
+constexpr int kTexture = 1024; // texels a side
+constexpr int kSamples = 512;  // heights a side
 constexpr int kCells = 72;     // mesh squares a side
 constexpr int kKeyEvery = 15;  // frames between camera keys
 
@@ -31,6 +32,11 @@ float smoothstep(double e0, double e1, double x)
     double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
     return static_cast<float>(t * t * (3 - 2 * t));
 }
+
+// The middle of texel column i, row j of a landscape texture, row 0 at
+// the north edge.
+double texelX(int i, double size) { return (i + 0.5) / kTexture * size - size / 2; }
+double texelY(int j, double size) { return size / 2 - (j + 0.5) / kTexture * size; }
 
 // Sharp-crested mountains: each octave of the noise folded at zero.
 double ridges(const TileableNoise& noise, double u, double v, int period, int octaves)
@@ -123,11 +129,17 @@ const Path& winterPath()
     return path;
 }
 
-Heightfield winterLand()
+const PathDistance& winterRiver()
+{
+    static const PathDistance river(winterPath(), kWinterSize, 160);
+    return river;
+}
+
+Heightfield makeWinterLand()
 {
     const TileableNoise noise(4711), floorNoise(4712);
-    const PathDistance valley(winterPath(), kWinterSize, 160);
-    return Heightfield(kTexture, kWinterSize, [&](double x, double y) {
+    const PathDistance& valley = winterRiver();
+    return Heightfield(kSamples, kWinterSize, [&](double x, double y) {
         double u = x / kWinterSize + 0.5, v = y / kWinterSize + 0.5;
         double m = std::pow(ridges(noise, u, v, 5, 5), 1.7);
         double open = smoothstep(35, 230, valley.at(x, y));
@@ -137,23 +149,30 @@ Heightfield winterLand()
     });
 }
 
+// Worked out once, for the mesh and for its texture alike.
+const Heightfield& winterLand()
+{
+    static const Heightfield land = makeWinterLand();
+    return land;
+}
+
 // Snow lit by the low moon: blue where it turns away or lies in shadow,
 // bare dark rock where it is too steep to hold snow, black-green pines on
 // the lower slopes, and the frozen river along the valley floor.
 void writeWinterTexture(const std::filesystem::path& file)
 {
-    const Heightfield land = winterLand();
-    const PathDistance river(winterPath(), kWinterSize, 160);
+    const Heightfield& land = winterLand();
+    const PathDistance& river = winterRiver();
     const V3 moon = normalized(V3(0.75, 0.45, 0.42));
     const std::vector<float> lit = land.sunlight(moon);
     const TileableNoise grain(99), clumps(98);
     Canvas c(kTexture, kTexture, false);
     c.shade([&](int i, int j) {
-        const double x = land.xOf(i), y = land.yOf(j), h = land.sample(i, j);
+        const double x = texelX(i, kWinterSize), y = texelY(j, kWinterSize), h = land.at(x, y);
         const float u = static_cast<float>(i) / kTexture, v = static_cast<float>(j) / kTexture;
-        const V3 n = land.normal(i, j);
+        const V3 n = land.normalAt(x, y);
         const float steep = smoothstep(0.45, 0.7, 1 - n.z);
-        const float light = static_cast<float>(std::max(0.0, dot(n, moon))) * lit[static_cast<size_t>(j) * kTexture + i];
+        const float light = static_cast<float>(std::max(0.0, dot(n, moon)) * land.lookup(lit, x, y));
         const float g = grain.fractal(u, v, 64, 3, 0.6f);
 
         Rgb snow = mix(hex(0x5E6F9E), hex(0xF2F6FF), std::clamp(0.2f + 1.05f * light + 0.05f * g, 0.0f, 1.0f));
@@ -182,7 +201,7 @@ void writeWinterTexture(const std::filesystem::path& file)
 
 SceneFile winterScene()
 {
-    const Heightfield land = winterLand();
+    const Heightfield& land = winterLand();
     Flight f;
     f.path = &winterPath();
     f.start = 90;
@@ -207,11 +226,17 @@ const Path& summerPath()
     return path;
 }
 
-Heightfield summerLand()
+const PathDistance& summerRiver()
+{
+    static const PathDistance river(summerPath(), kSummerSize, 192);
+    return river;
+}
+
+Heightfield makeSummerLand()
 {
     const TileableNoise hills(808), detail(809);
-    const PathDistance valley(summerPath(), kSummerSize, 192);
-    return Heightfield(kTexture, kSummerSize, [&](double x, double y) {
+    const PathDistance& valley = summerRiver();
+    return Heightfield(kSamples, kSummerSize, [&](double x, double y) {
         double u = x / kSummerSize + 0.5, v = y / kSummerSize + 0.5;
         double rolling = 0.5 + 0.5 * hills.fractal(static_cast<float>(u), static_cast<float>(v), 4, 4, 0.5f);
         double peaks = std::pow(ridges(detail, u, v, 6, 4), 2.2);
@@ -221,13 +246,20 @@ Heightfield summerLand()
     });
 }
 
+// Worked out once, for the mesh and for its texture alike.
+const Heightfield& summerLand()
+{
+    static const Heightfield land = makeSummerLand();
+    return land;
+}
+
 // Green hills at dusk: a warm low sun from the west, meadows on the gentle
 // ground, a patchwork of fields along the river, woods on the slopes, grey
 // rock on the crests, and the river winding along the valley floor.
 void writeSummerTexture(const std::filesystem::path& file)
 {
-    const Heightfield land = summerLand();
-    const PathDistance river(summerPath(), kSummerSize, 192);
+    const Heightfield& land = summerLand();
+    const PathDistance& river = summerRiver();
     const V3 sun = normalized(V3(-0.8, 0.35, 0.4));
     const std::vector<float> lit = land.sunlight(sun);
     const TileableNoise grain(77), woods(78), fields(79);
@@ -238,11 +270,11 @@ void writeSummerTexture(const std::filesystem::path& file)
 
     Canvas c(kTexture, kTexture, false);
     c.shade([&](int i, int j) {
-        const double x = land.xOf(i), y = land.yOf(j), h = land.sample(i, j);
+        const double x = texelX(i, kSummerSize), y = texelY(j, kSummerSize), h = land.at(x, y);
         const float u = static_cast<float>(i) / kTexture, v = static_cast<float>(j) / kTexture;
-        const V3 n = land.normal(i, j);
+        const V3 n = land.normalAt(x, y);
         const float steep = smoothstep(0.35, 0.65, 1 - n.z);
-        const float direct = static_cast<float>(std::max(0.0, dot(n, sun))) * lit[static_cast<size_t>(j) * kTexture + i];
+        const float direct = static_cast<float>(std::max(0.0, dot(n, sun)) * land.lookup(lit, x, y));
         const float g = grain.fractal(u, v, 64, 3, 0.6f);
         const double w = river.at(x, y);
 
@@ -276,7 +308,7 @@ void writeSummerTexture(const std::filesystem::path& file)
 
 SceneFile summerScene()
 {
-    const Heightfield land = summerLand();
+    const Heightfield& land = summerLand();
     Flight f;
     f.path = &summerPath();
     f.start = 0;
