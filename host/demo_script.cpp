@@ -1,6 +1,10 @@
 #include "host/demo_script.h"
 
+#include <cstdio>
+
+#include "model/scene.h"
 #include "model/vector.h"
+#include "render/fx_3ds.h"
 #include "sequencer/effect.h"
 #include "sequencer/effect_rvp.h"
 #include "sequencer/effect_type.h"
@@ -8,9 +12,7 @@
 #include "sequencer/timeline.h"
 
 // The list order is the compositing order: a later effect lies over an
-// earlier one. The numbers in the comments are the effects' list positions
-// in the finished demo; the 3D scene effects have their places marked and
-// join with the 3D renderer.
+// earlier one. The numbers in the comments are the effects' list positions.
 
 namespace {
 
@@ -45,6 +47,34 @@ Effect* addImage(Timeline& timeline, TextureList& textures, float start, float e
     Effect* e = add(timeline, EffectType::Image, start, end, blend);
     e->setTexture(textures.get(texture));
     return e;
+}
+
+// A 3D scene effect over [start, end), its scene read from file.
+FX_3ds* addScene(Timeline& timeline, const char* file, float start, float end, int blend)
+{
+    timeline.addEffect(EffectType::Scene3ds, file);
+    Effect* e = timeline.getEffect(timeline.getEffectCount() - 1);
+    e->setTimes(start, end);
+    e->setBlendMode(blend);
+    return asFx3ds(e);
+}
+
+// Mesh i of a scene drawn as flat lit polygons of one colour. A scene file
+// without that mesh is left as it is.
+void drawFlat(FX_3ds* fx, int i, uint32_t colour)
+{
+    if (Mesh* mesh = fx->getScene()->getMesh(i)) {
+        mesh->setRenderMode(kRenderFlat);
+        mesh->setColor(1, colour);
+    }
+}
+
+// Turns the view towards and pushes it away from the eye over the effect's
+// whole window.
+void addTurnAndPush(Effect* e, Vector3 turnFrom, Vector3 turnTo, Vector3 pushFrom, Vector3 pushTo)
+{
+    e->addKeyVector(e->start, e->end, ParamKind::VecA, turnFrom, turnTo);
+    e->addKeyVector(e->start, e->end, ParamKind::VecB, pushFrom, pushTo);
 }
 
 void addMosaic(Timeline& timeline, float start, float end)
@@ -82,7 +112,18 @@ void buildDemoScript(Timeline& timeline, TextureList& textures)
     // 0: the background behind the counting digits.
     add(timeline, EffectType::FillColor, 0.0f, 9.7f, Copy)->setInt(ParamKind::Colour, 0x2A2718);
 
-    // 1 to 7: the digits 6 down to 0, one 3D scene each (3D renderer).
+    // 1 to 7: the countdown, digits 6 down to 0, one scene each, back to
+    // back. The times are worked out in double precision, so each end is
+    // exactly the next start.
+    for (int k = 1; k <= 7; ++k) {
+        char file[32];
+        std::snprintf(file, sizeof file, "scene/digits/%d.3ds", 7 - k);
+        FX_3ds* digit = addScene(timeline, file, static_cast<float>(0.46 * (k - 1)), static_cast<float>(0.46 * k),
+                                 CopyNonZero);
+        addTurnAndPush(digit, Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 3.5f), Vector3(0.0f, 0.0f, 0.0f),
+                       Vector3(0.0f, 0.0f, 3.5f));
+        drawFlat(digit, 0, 0xFFEF6F);
+    }
 
     // 8: a burst of noise.
     {
@@ -95,7 +136,26 @@ void buildDemoScript(Timeline& timeline, TextureList& textures)
     // 9: the tunnel.
     add(timeline, EffectType::Tunnel, 3.7f, 22.8f, Copy)->setTexture(textures.get(0));
 
-    // 10: the plane flying through the tunnel (3D renderer).
+    // 10: the plane flying through the tunnel, jolted towards the eye on
+    // the beat: two runs of short Param8 kicks, one beat missing in each.
+    {
+        FX_3ds* plane = addScene(timeline, "scene/plane/plane.3ds", 3.7f, 18.25f, CopyNonZero);
+        addTurnAndPush(plane, Vector3(0.0f, 2.0f, 0.0f), Vector3(0.0f, 0.7853982f, 3.0f), Vector3(0.0f, 0.0f, 0.0f),
+                       Vector3(0.0f, 0.0f, 7.0f));
+        const double lift = 1.8f;
+        for (int i = 0; i <= 22; ++i) {
+            if (i != 8) {
+                plane->addKeyFloat(static_cast<float>(3.1 + 0.93 * i), static_cast<float>(3.33 + 0.93 * i),
+                                   ParamKind::Param8, static_cast<float>(0.02 * (30 - i) - lift), 0.0f);
+            }
+        }
+        for (int i = 0; i <= 22; ++i) {
+            if (i != 7) {
+                plane->addKeyFloat(static_cast<float>(3.7 + 0.93 * i), static_cast<float>(4.13 + 0.93 * i),
+                                   ParamKind::Param8, static_cast<float>(-0.5 - 0.01 * (30 - i)), 0.0f);
+            }
+        }
+    }
 
     addFade(timeline, 10.1f, 12.1f, Add, 255, 0);        // 11
     addFade(timeline, 17.25f, 18.25f, Subtract, 0, 255); // 12
@@ -111,13 +171,29 @@ void buildDemoScript(Timeline& timeline, TextureList& textures)
 
     addImage(timeline, textures, 33.0f, 47.75f, Copy, 15); // 21
 
-    // 22: the foil tubes (3D renderer).
+    // 22: the foil tubes, wobbling, turning and pushed away.
+    {
+        FX_3ds* tubes = addScene(timeline, "scene/tubes/foil1.3ds", 33.0f, 47.75f, CopyNonZero);
+        tubes->addKeyFloat(33.0f, 47.75f, ParamKind::Param11, 0.0f, 20.0f);
+        tubes->addKeyFloat(33.0f, 47.75f, ParamKind::Param9, 0.0f, 0.2f);
+        tubes->addKeyFloat(33.0f, 40.375f, ParamKind::Param10, 0.0f, 0.5f);
+        tubes->addKeyFloat(40.375f, 47.75f, ParamKind::Param10, 0.5f, -0.5f);
+        if (Mesh* foil = tubes->getScene()->getMesh(0)) {
+            foil->backFaceTest = 0;
+            foil->wobble = 1;
+        }
+    }
 
     addFade(timeline, 46.75f, 47.75f, Subtract, 0, 255);   // 23
     addImage(timeline, textures, 47.75f, 62.75f, Copy, 7); // 24
 
-    // 25: the winter landscape (3D renderer).
-    // 26: the summer landscape (3D renderer).
+    addScene(timeline, "scene/land_winter/land.3ds", 47.75f, 55.25f, CopyNonZero); // 25
+    // 26: the summer landscape, its animation 50 seconds in.
+    {
+        FX_3ds* land = addScene(timeline, "scene/land/land.3ds", 55.25f, 62.75f, CopyNonZero);
+        land->timeOffset = 50.0f;
+        land->timeScale = 1.0f;
+    }
 
     addFade(timeline, 54.25f, 55.25f, Add, 0, 255); // 27
     addFade(timeline, 55.25f, 58.25f, Add, 255, 0); // 28
@@ -147,12 +223,28 @@ void buildDemoScript(Timeline& timeline, TextureList& textures)
     // 37: ends before it starts, so it is never drawn.
     addFade(timeline, 91.0f, 55.25f, Subtract, 0, 255);
 
-    // 38: the roller coaster ride (3D renderer).
+    // 38: the roller coaster ride: red track on white, the camera on the
+    // path read from "coaster.ase".
+    {
+        FX_3ds* coaster = addScene(timeline, "scene/ny/coaster.3ds", 62.75f, 77.5f, Copy);
+        Scene* scene = coaster->getScene();
+        for (int i = 0; i < 5; ++i) {
+            drawFlat(coaster, i, 0xFF0000);
+        }
+        scene->loadCameraPath("coaster.ase");
+        scene->followPath = 1;
+        for (int i = 0; i < 5; ++i) {
+            if (Mesh* mesh = scene->getMesh(i)) {
+                mesh->backFaceTest = 0;
+            }
+        }
+        coaster->clearColour = 0xFFFFFF;
+    }
 
     addFade(timeline, 77.0f, 77.5f, Subtract, 0, 255); // 39
     add(timeline, EffectType::FillColor, 84.85f, 92.2f, Add)->setInt(ParamKind::Colour, 0x333311); // 40
 
-    // 41: the knot (3D renderer).
+    drawFlat(addScene(timeline, "scene/spline/tknot.3ds", 84.85f, 92.2f, CopyNonZero), 0, 0xFF5511); // 41
 
     addMosaic(timeline, 84.85f, 92.2f);            // 42
     addFade(timeline, 92.0f, 93.0f, Add, 255, 0);  // 43
@@ -167,7 +259,12 @@ void buildDemoScript(Timeline& timeline, TextureList& textures)
     addOverlay(timeline, textures, 19.25f, 20.25f, 22.25f, 23.25f, 11);   // 50
     addOverlay(timeline, textures, 26.25f, 28.25f, 29.25f, 30.25f, 12);   // 51
 
-    // 52: the closing animation (3D renderer).
+    // 52: the closing animation, red on white behind the greetings.
+    {
+        FX_3ds* animation = addScene(timeline, "scene/ny/lalanimasjon.3ds", 92.2f, 108.0f, Copy);
+        drawFlat(animation, 0, 0xFF0000);
+        animation->clearColour = 0xFFFFFF;
+    }
 
     // 53 to 71: the greetings, one after another without a gap. The times
     // are worked out in double precision from the single-precision

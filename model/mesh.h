@@ -113,6 +113,8 @@ public:
     void transformFromSource(const Matrix4& m);
 
     void setRenderMode(int mode) { renderMode = mode; }
+    // The reveal fraction added per drawn frame in the jittered-wire mode.
+    void setRevealSpeed(float step) { revealStep = step; }
     // which 1 sets the fill colour, 0 the line colour; others do nothing.
     void setColor(int which, uint32_t colour);
     void setTexture(Image* t) { currentTexture = t; }
@@ -127,9 +129,15 @@ public:
     // three meshes have.
     void morph(const Mesh& a, const Mesh& b, float t);
 
-    // Draws the transformed mesh into target by its render mode; defined
-    // with the renderer in render/.
+    // Draws the transformed mesh into target (512 x 384) by its render
+    // mode; defined with the renderer in render/, like the two below.
     void draw(Image* target, const MaterialList& materials);
+    // White lines through the screen points of the loaded vertices, in
+    // index order.
+    void drawVertexPolyline(Image* target);
+    // The faces clipped and textured with currentTexture, carried to the
+    // screen by a projection matrix instead of the focal length.
+    void drawTexturedProjected(Image* target, const Matrix4& projection);
 };
 
 // out = normalize((b - a) x (b - c)).

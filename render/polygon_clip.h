@@ -13,8 +13,16 @@
 // into out; nothing else of out changes.
 int clipEdge(RenderVertex* out, const RenderVertex* a, const RenderVertex* b, const Plane* plane);
 
-// Clips in against the plane into out (a different buffer): the wireframe
-// form copies only x, y, z, u, v of the corners it keeps.
+// Both clippers walk the edges of in (a different buffer) and overwrite the
+// slots of out from slot 0, setting its vertexCount. They stop at out's
+// capacity, and read no more corners than in holds. An intersection that
+// lands at the eye (z = 0) or is not finite cannot be projected and is left
+// out; a polygon cut there is seen edge-on, so nothing visible is lost.
+
+// The wireframe form copies x, y, z, u, v of the corners it keeps, and the
+// flag of the edge leaving each: a kept corner its own, an entering
+// intersection that of the edge it cuts, a leaving one 0 (its edge runs
+// along the plane).
 void clipPolygonWire(ClipPolygon* out, const ClipPolygon* in, const Plane* plane);
 // The filled form: corners kept whole, intersections as x, y, z, u, v.
 void clipPolygon(ClipPolygon* out, const ClipPolygon* in, const Plane* plane);

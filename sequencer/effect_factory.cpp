@@ -9,6 +9,7 @@
 #include "effects/fx_noise.h"
 #include "effects/fx_screen.h"
 #include "effects/fx_sticks.h"
+#include "render/fx_3ds.h"
 #include "sequencer/effect_type.h"
 #include "sequencer/timeline.h"
 
@@ -23,10 +24,7 @@ void Timeline::createEffect(int type, const char* fileName)
     case EffectType::Image: made = std::make_unique<FX_Image>(width, height, fileName); break;
     case EffectType::GridExpander: made = std::make_unique<FX_GridExpander>(width, height); break;
     case EffectType::Fractal: made = std::make_unique<FX_Fractal>(width, height); break;
-    case EffectType::Scene3ds:
-        // The 3D scene effect arrives with the 3D renderer; until then its
-        // entry stays null and the timeline skips it.
-        break;
+    case EffectType::Scene3ds: made = std::make_unique<FX_3ds>(width, height, fileName); break;
     case EffectType::Tunnel: made = std::make_unique<FX_2DTunnel>(width, height); break;
     case EffectType::Lights: made = std::make_unique<FX_Lights>(width, height); break;
     case EffectType::Sticks: made = std::make_unique<FX_Sticks>(width, height); break;

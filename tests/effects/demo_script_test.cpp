@@ -1,33 +1,82 @@
-// The demo script's 2D rows: what each adds, when, how it blends and what it
-// draws from.
+// The demo script's rows: what each adds, when, how it blends and what it
+// draws from; for the 3D rows also which scene file and how it is tuned.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "host/demo_script.h"
+#include "render/fx_3ds.h"
 #include "sequencer/effect_type.h"
 #include "sequencer/texture_list.h"
 #include "sequencer/timeline.h"
-#include "support/demo_rows.h"
+#include "support/chunk_writer.h"
 #include "support/png_write.h"
 #include "support/scratch_dir.h"
 
 namespace {
 
 constexpr int kNone = -1;
+constexpr int kScriptLength = 73;
+
+// The scene files the script reads, each with the number of meshes its
+// tuning reaches.
+struct SceneFile {
+    const char* path;
+    int meshes;
+};
+constexpr SceneFile kSceneFiles[] = {
+    {"scene/digits/0.3ds", 1},  {"scene/digits/1.3ds", 1},        {"scene/digits/2.3ds", 1},
+    {"scene/digits/3.3ds", 1},  {"scene/digits/4.3ds", 1},        {"scene/digits/5.3ds", 1},
+    {"scene/digits/6.3ds", 1},  {"scene/plane/plane.3ds", 1},     {"scene/tubes/foil1.3ds", 1},
+    {"scene/land_winter/land.3ds", 1}, {"scene/land/land.3ds", 1}, {"scene/ny/coaster.3ds", 5},
+    {"scene/spline/tknot.3ds", 1},     {"scene/ny/lalanimasjon.3ds", 1},
+};
+constexpr int kPathSamples = 71;
+
+// A scene of `meshes` one-triangle meshes, each named after the file and
+// its index ("scene/ny/coaster.3ds#4"), so a loaded scene tells which file
+// it came from.
+void writeScene(const SceneFile& file)
+{
+    fixture::Chunk editor(0x3D3D);
+    for (int i = 0; i < file.meshes; ++i) {
+        fixture::Chunk faces(0x4120);
+        faces.u16(1).u16(0).u16(1).u16(2).u16(7);
+        fixture::Chunk mesh(0x4100);
+        mesh.add(fixture::Chunk(0x4110).u16(3).vec(0, 0, 0).vec(1, 0, 0).vec(0, 1, 0)).add(faces);
+        editor.add(fixture::Chunk(0x4000).str(std::string(file.path) + "#" + std::to_string(i)).add(mesh));
+    }
+    fixture::Chunk main(0x4D4D);
+    main.add(editor);
+    std::filesystem::create_directories(std::filesystem::path(file.path).parent_path());
+    EXPECT_TRUE(fixture::writeBytes(file.path, main.bytes()));
+}
 
 // The script on a 512 x 384 timeline, with 41 blank textures and four
-// distinct mosaic tiles in a scratch working directory.
+// distinct mosaic tiles in a scratch working directory, and (unless told
+// otherwise) the scene files and the coaster's camera path.
 struct Script {
     ScratchDir dir{"velmorra-script"};
     Timeline timeline;
     TextureList textures;
 
-    Script()
+    explicit Script(bool withScenes = true)
     {
+        if (withScenes) {
+            for (const SceneFile& file : kSceneFiles) {
+                writeScene(file);
+            }
+            std::string path;
+            for (int i = 0; i < kPathSamples; ++i) {
+                path += "*CONTROL_POS_SAMPLE " + std::to_string(i * 160) + "\t" + std::to_string(i) + ".5\t-3\t40\n";
+            }
+            EXPECT_TRUE(fixture::writeBytes("coaster.ase", fixture::Bytes(path.begin(), path.end())));
+        }
         for (int i = 0; i < 41; ++i) {
             textures.items.push_back(std::make_unique<Bitmap>());
             textures.items.back()->create(256, 256);
@@ -42,7 +91,8 @@ struct Script {
         buildDemoScript(timeline, textures);
     }
 
-    Effect* row(int r) const { return timeline.getEffect(listIndexOfRow(r)); }
+    Effect* row(int r) const { return timeline.getEffect(r); }
+    FX_3ds* scene(int r) const { return asFx3ds(row(r)); }
     int textureIndex(const Effect* e) const
     {
         for (int i = 0; i < textures.getCount(); ++i) {
@@ -79,9 +129,9 @@ constexpr Row kRows[] = {
     {18, FillColor, 25.75f, 26.25f, 1, kNone},
     {19, FillColor, 18.25f, 19.25f, 1, kNone},
     {20, FillColor, 32.5f, 33.0f, 1, kNone},
-    {21, Image, 33.0f, 47.75f, 0, 15},
+    {21, EffectType::Image, 33.0f, 47.75f, 0, 15},
     {23, FillColor, 46.75f, 47.75f, 2, kNone},
-    {24, Image, 47.75f, 62.75f, 0, 7},
+    {24, EffectType::Image, 47.75f, 62.75f, 0, 7},
     {27, FillColor, 54.25f, 55.25f, 1, kNone},
     {28, FillColor, 55.25f, 58.25f, 1, kNone},
     {29, GridExpander, 77.5f, 84.85f, 0, 40},
@@ -101,11 +151,11 @@ constexpr Row kRows[] = {
     {45, FillColor, 81.2f, 82.0f, 1, kNone},
     {46, FillColor, 169.0f, 170.0f, 1, kNone},
     {47, FillColor, 153.6f, 154.6f, 1, kNone},
-    {48, Image, 6.0f, 10.0f, 3, 2},
-    {49, Image, 13.0f, 17.0f, 3, 3},
-    {50, Image, 19.25f, 23.25f, 3, 11},
-    {51, Image, 26.25f, 30.25f, 3, 12},
-    {72, Image, 0.0f, 205.0f, 3, 8},
+    {48, EffectType::Image, 6.0f, 10.0f, 3, 2},
+    {49, EffectType::Image, 13.0f, 17.0f, 3, 3},
+    {50, EffectType::Image, 19.25f, 23.25f, 3, 11},
+    {51, EffectType::Image, 26.25f, 30.25f, 3, 12},
+    {72, EffectType::Image, 0.0f, 205.0f, 3, 8},
 };
 
 // Integer keys, in the order added: kind, window, from, to.
@@ -143,8 +193,7 @@ constexpr IntKey kIntKeys[] = {
 TEST(DemoScript, RowsInListOrderWithTheirTimesBlendsAndTextures)
 {
     Script s;
-    const int pending = static_cast<int>(std::size(kPendingSceneRows));
-    ASSERT_EQ(s.timeline.getEffectCount(), kFinishedScriptLength - pending);
+    ASSERT_EQ(s.timeline.getEffectCount(), kScriptLength);
     for (const Row& r : kRows) {
         const Effect* e = s.row(r.row);
         ASSERT_NE(e, nullptr) << "row " << r.row;
@@ -245,7 +294,7 @@ TEST(DemoScript, GreetingsFollowEachOtherWithoutAGap)
     Script s;
     for (int k = 0; k < 19; ++k) {
         const Effect* e = s.row(53 + k);
-        EXPECT_EQ(e->getType(), Image);
+        EXPECT_EQ(e->getType(), EffectType::Image);
         EXPECT_EQ(e->getBlendMode(), 3);
         EXPECT_EQ(s.textureIndex(e), 19 + k);
         EXPECT_EQ(e->amount, 0);
@@ -292,4 +341,238 @@ TEST(DemoScript, RowsThatAreNeverDrawnAndTheFrameOverEverything)
     }
     const Effect* frame = s.row(72);
     EXPECT_EQ(frame, s.timeline.getEffect(s.timeline.getEffectCount() - 1));
+}
+
+// The 3D rows: which scene each reads, when it is active and how it blends.
+TEST(DemoScript, SceneRowsReadTheirFilesAtTheirTimes)
+{
+    Script s;
+    struct SceneRow {
+        int row;
+        const char* file;
+        float start;
+        float end;
+        int blend;
+    };
+    const SceneRow rows[] = {
+        {1, "scene/digits/6.3ds", 0.0f, 0.46f, 5},
+        {2, "scene/digits/5.3ds", 0.46f, 0.92f, 5},
+        {3, "scene/digits/4.3ds", 0.92f, float(0.46 * 3), 5},
+        {4, "scene/digits/3.3ds", float(0.46 * 3), 1.84f, 5},
+        {5, "scene/digits/2.3ds", 1.84f, 2.3f, 5},
+        {6, "scene/digits/1.3ds", 2.3f, float(0.46 * 6), 5},
+        {7, "scene/digits/0.3ds", float(0.46 * 6), 3.22f, 5},
+        {10, "scene/plane/plane.3ds", 3.7f, 18.25f, 5},
+        {22, "scene/tubes/foil1.3ds", 33.0f, 47.75f, 5},
+        {25, "scene/land_winter/land.3ds", 47.75f, 55.25f, 5},
+        {26, "scene/land/land.3ds", 55.25f, 62.75f, 5},
+        {38, "scene/ny/coaster.3ds", 62.75f, 77.5f, 0},
+        {41, "scene/spline/tknot.3ds", 84.85f, 92.2f, 5},
+        {52, "scene/ny/lalanimasjon.3ds", 92.2f, 108.0f, 0},
+    };
+    for (const SceneRow& r : rows) {
+        SCOPED_TRACE(r.row);
+        const FX_3ds* fx = s.scene(r.row);
+        ASSERT_NE(fx, nullptr);
+        EXPECT_EQ(fx->getType(), Scene3ds);
+        EXPECT_EQ(fx->start, r.start);
+        EXPECT_EQ(fx->end, r.end);
+        EXPECT_EQ(fx->getBlendMode(), r.blend);
+        EXPECT_EQ(fx->width, 512);
+        const Mesh* first = fx->getScene()->getMesh(0);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(std::string(first->getName()), std::string(r.file) + "#0");
+    }
+    int scenes = 0;
+    for (int i = 0; i < s.timeline.getEffectCount(); ++i) {
+        scenes += s.scene(i) != nullptr;
+    }
+    EXPECT_EQ(scenes, static_cast<int>(std::size(rows)));
+}
+
+TEST(DemoScript, CountdownDigitsFollowEachOtherWithoutAGap)
+{
+    Script s;
+    for (int k = 1; k < 7; ++k) {
+        EXPECT_EQ(s.row(k)->end, s.row(k + 1)->start) << "digit row " << k;
+    }
+    EXPECT_FALSE(s.row(1)->isActive(0.46f));
+    EXPECT_TRUE(s.row(2)->isActive(0.46f));
+    for (float t = 0.0f; t < 3.22f; t += 0.01f) {
+        int active = 0;
+        for (int k = 1; k <= 7; ++k) {
+            active += s.row(k)->isActive(t);
+        }
+        ASSERT_EQ(active, 1) << "at " << t;
+    }
+}
+
+// The keys of the 3D rows, in the order added.
+TEST(DemoScript, SceneRowKeysMoveTheirViews)
+{
+    Script s;
+    struct VectorKey {
+        int row;
+        int index;
+        int kind;
+        Vector3 from;
+        Vector3 to;
+    };
+    std::vector<VectorKey> vectorKeys;
+    for (int k = 1; k <= 7; ++k) {
+        vectorKeys.push_back({k, 0, 4, Vector3(0, 0, 0), Vector3(0, 0, 3.5f)});
+        vectorKeys.push_back({k, 1, 5, Vector3(0, 0, 0), Vector3(0, 0, 3.5f)});
+    }
+    vectorKeys.push_back({10, 0, 4, Vector3(0, 2, 0), Vector3(0, 0.7853982f, 3)});
+    vectorKeys.push_back({10, 1, 5, Vector3(0, 0, 0), Vector3(0, 0, 7)});
+    for (const VectorKey& k : vectorKeys) {
+        SCOPED_TRACE(testing::Message() << "row " << k.row << " key " << k.index);
+        const Effect* e = s.row(k.row);
+        const EffectKey& key = *e->keys[static_cast<size_t>(k.index)];
+        EXPECT_EQ(key.kind, k.kind);
+        EXPECT_EQ(key.start, e->start);
+        EXPECT_EQ(key.end, e->end);
+        for (const auto& [got, want] : {std::pair{key.fromVec, k.from}, std::pair{key.toVec, k.to}}) {
+            EXPECT_EQ(got.x, want.x);
+            EXPECT_EQ(got.y, want.y);
+            EXPECT_EQ(got.z, want.z);
+        }
+    }
+    for (int k = 1; k <= 7; ++k) {
+        EXPECT_EQ(s.row(k)->getKeyCount(), 2);
+    }
+
+    struct FloatKey {
+        int row;
+        int index;
+        int kind;
+        float start;
+        float end;
+        float from;
+        float to;
+    };
+    const FloatKey floatKeys[] = {
+        {22, 0, 11, 33.0f, 47.75f, 0.0f, 20.0f},
+        {22, 1, 9, 33.0f, 47.75f, 0.0f, 0.2f},
+        {22, 2, 10, 33.0f, 40.375f, 0.0f, 0.5f},
+        {22, 3, 10, 40.375f, 47.75f, 0.5f, -0.5f},
+        // The plane's kicks: the first and last of each run.
+        {10, 2, 8, 3.1f, 3.33f, -1.1999999f, 0.0f},
+        {10, 23, 8, 23.56f, 23.79f, -1.64f, 0.0f},
+        {10, 24, 8, 3.7f, 4.13f, -0.8f, 0.0f},
+        {10, 45, 8, 24.16f, 24.59f, -0.58f, 0.0f},
+    };
+    for (const FloatKey& k : floatKeys) {
+        SCOPED_TRACE(testing::Message() << "row " << k.row << " key " << k.index);
+        const EffectKey& key = *s.row(k.row)->keys[static_cast<size_t>(k.index)];
+        EXPECT_EQ(key.kind, k.kind);
+        EXPECT_FLOAT_EQ(key.start, k.start);
+        EXPECT_FLOAT_EQ(key.end, k.end);
+        EXPECT_FLOAT_EQ(key.fromFloat, k.from);
+        EXPECT_EQ(key.toFloat, k.to);
+    }
+    EXPECT_EQ(s.row(22)->getKeyCount(), 4);
+    EXPECT_EQ(s.row(10)->keys[2]->fromFloat, -1.1999999f) << "1.8 taken at single precision";
+
+    // 44 kicks, each 0.93 s after the one before in its run, one beat left
+    // out of each run (the ninth of the first, the eighth of the second).
+    const Effect* plane = s.row(10);
+    ASSERT_EQ(plane->getKeyCount(), 46);
+    struct Run {
+        int first;
+        double start;
+        double length;
+        int missing;
+    };
+    for (const Run& run : {Run{2, 3.1, 0.23, 8}, Run{24, 3.7, 0.43, 7}}) {
+        int index = run.first;
+        for (int i = 0; i <= 22; ++i) {
+            if (i == run.missing) {
+                continue;
+            }
+            const EffectKey& key = *plane->keys[static_cast<size_t>(index++)];
+            EXPECT_EQ(key.kind, 8);
+            EXPECT_NEAR(key.start, run.start + 0.93 * i, 1e-5) << "kick " << i;
+            EXPECT_NEAR(key.end - key.start, run.length, 1e-5) << "kick " << i;
+            EXPECT_LT(key.fromFloat, 0.0f);
+            EXPECT_EQ(key.toFloat, 0.0f);
+        }
+    }
+}
+
+// The tuning of the 3D rows, by mesh and by effect.
+TEST(DemoScript, SceneRowsAreTuned)
+{
+    Script s;
+    constexpr int kDefault = -1;
+    struct MeshTuning {
+        int row;
+        int mesh;
+        int renderMode;
+        int fill; // kDefault: as loaded
+        int backFaceTest;
+        int wobble;
+    };
+    std::vector<MeshTuning> meshes;
+    for (int k = 1; k <= 7; ++k) {
+        meshes.push_back({k, 0, 1, 0xFFEF6F, 1, 0});
+    }
+    for (int i = 0; i < 5; ++i) {
+        meshes.push_back({38, i, 1, 0xFF0000, 0, 0});
+    }
+    meshes.push_back({10, 0, 1, kDefault, 1, 0});
+    meshes.push_back({22, 0, 1, kDefault, 0, 1});
+    meshes.push_back({25, 0, 1, kDefault, 1, 0});
+    meshes.push_back({41, 0, 1, 0xFF5511, 1, 0});
+    meshes.push_back({52, 0, 1, 0xFF0000, 1, 0});
+    for (const MeshTuning& t : meshes) {
+        SCOPED_TRACE(testing::Message() << "row " << t.row << " mesh " << t.mesh);
+        const Mesh* mesh = s.scene(t.row)->getScene()->getMesh(t.mesh);
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(mesh->renderMode, t.renderMode);
+        EXPECT_EQ(mesh->fillColour, t.fill == kDefault ? 0x00FFFFu : static_cast<uint32_t>(t.fill));
+        EXPECT_EQ(mesh->backFaceTest, t.backFaceTest);
+        EXPECT_EQ(mesh->wobble, t.wobble);
+    }
+
+    struct EffectTuning {
+        int row;
+        uint32_t clearColour;
+        float timeOffset;
+        int followPath;
+        int pathSamples;
+    };
+    const EffectTuning effects[] = {
+        {1, 0, 0.0f, 0, 0},   {10, 0, 0.0f, 0, 0}, {22, 0, 0.0f, 0, 0}, {25, 0, 0.0f, 0, 0},
+        {26, 0, 50.0f, 0, 0}, {38, 0xFFFFFF, 0.0f, 1, kPathSamples}, {41, 0, 0.0f, 0, 0},
+        {52, 0xFFFFFF, 0.0f, 0, 0},
+    };
+    for (const EffectTuning& t : effects) {
+        SCOPED_TRACE(t.row);
+        const FX_3ds* fx = s.scene(t.row);
+        EXPECT_EQ(fx->clearColour, t.clearColour);
+        EXPECT_EQ(fx->timeOffset, t.timeOffset);
+        EXPECT_EQ(fx->timeScale, 1.0f);
+        EXPECT_EQ(fx->getScene()->followPath, t.followPath);
+        const CameraPath* path = fx->getScene()->getPath(0);
+        EXPECT_EQ(path != nullptr ? path->getSampleCount() : 0, t.pathSamples);
+    }
+    const CameraPath& path = *s.scene(38)->getScene()->getPath(0);
+    EXPECT_EQ(path.samples[70].x, 70.5f);
+    EXPECT_EQ(path.samples[70].z, 40.0f);
+}
+
+// Without its scene files and camera path the script still builds, its 3D
+// effects hold empty scenes, and the demo's frames render.
+TEST(DemoScript, BuildsAndRendersWithoutItsSceneFiles)
+{
+    Script s(false);
+    ASSERT_EQ(s.timeline.getEffectCount(), kScriptLength);
+    EXPECT_EQ(s.scene(38)->getScene()->getMeshCount(), 0);
+    EXPECT_EQ(s.scene(38)->getScene()->getPathCount(), 0);
+    EXPECT_EQ(s.scene(38)->getScene()->followPath, 1);
+    s.timeline.useExternalTime();
+    for (float t : {0.2f, 5.0f, 40.0f, 50.0f, 60.0f, 70.0f, 90.0f, 100.0f}) {
+        s.timeline.render(t);
+    }
 }

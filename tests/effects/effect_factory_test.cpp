@@ -14,6 +14,7 @@
 #include "effects/fx_noise.h"
 #include "effects/fx_screen.h"
 #include "effects/fx_sticks.h"
+#include "render/fx_3ds.h"
 #include "sequencer/effect_type.h"
 #include "sequencer/timeline.h"
 
@@ -36,7 +37,8 @@ TEST(EffectFactory, MakesEachTypeAtTheTimelineSize)
     const Case cases[] = {
         {EffectType::FillColor, isA<FX_FillColor>}, {EffectType::Noise, isA<FX_Noise>},
         {EffectType::Image, isA<FX_Image>},         {EffectType::GridExpander, isA<FX_GridExpander>},
-        {EffectType::Fractal, isA<FX_Fractal>},     {EffectType::Tunnel, isA<FX_2DTunnel>},
+        {EffectType::Fractal, isA<FX_Fractal>},     {EffectType::Scene3ds, isA<FX_3ds>},
+        {EffectType::Tunnel, isA<FX_2DTunnel>},
         {EffectType::Lights, isA<FX_Lights>},       {EffectType::Sticks, isA<FX_Sticks>},
         {EffectType::Blur, isA<FX_Blur>},           {EffectType::Screen, isA<FX_Screen>},
         {EffectType::DiscoMosaic, isA<FX_DiscoMosaic>},
@@ -56,7 +58,7 @@ TEST(EffectFactory, MakesEachTypeAtTheTimelineSize)
         EXPECT_EQ(e->getBlendMode(), 0);
         EXPECT_FALSE(timeline.getEffect(last - 1) == e);
     }
-    EXPECT_EQ(timeline.getEffectCount(), 11);
+    EXPECT_EQ(timeline.getEffectCount(), 12);
 }
 
 TEST(EffectFactory, UnknownTypesLeaveANullEntryAndTheListGrows)

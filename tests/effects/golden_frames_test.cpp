@@ -13,6 +13,7 @@
 
 #include "host/demo_script.h"
 #include "platform/image_file.h"
+#include "render/frustum.h"
 #include "sequencer/texture_list.h"
 #include "sequencer/timeline.h"
 #include "support/demo_textures.h"
@@ -37,12 +38,12 @@ struct Moment {
     const char* what;
 };
 constexpr Moment kMoments[] = {
-    {5.0f, "tunnel under the screen frame"},
-    {12.0f, "tunnel, end of the flash"},
+    {5.0f, "plane in the tunnel under the screen frame"},
+    {12.0f, "plane in the tunnel, end of the flash"},
     {20.0f, "swirl grid in the mosaic, overlay fading in"},
     {28.0f, "second swirl grid in the mosaic, overlay fading in"},
     {32.75f, "white flash rising over the grid"},
-    {40.0f, "leaf backdrop"},
+    {40.0f, "foil rings over the leaf backdrop"},
     {80.0f, "plane cast in the mosaic, swirls added over it"},
 };
 
@@ -76,6 +77,8 @@ TEST(GoldenFrames, ScriptFramesMatchTheReferences)
     const bool write = std::getenv("VELMORRA_WRITE_GOLDEN") != nullptr;
     TextureList textures;
     Timeline timeline;
+    // The view volume the program sets up before its script.
+    setupFrustum(256.0f, 511.0f, 383.0f, -1.0f, -10000.0f);
     {
         InDemoDir inDemo;
         loadDemoTextures(textures);

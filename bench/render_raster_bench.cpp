@@ -1,0 +1,230 @@
+// The 3D renderer's raster layer against a memcpy of one 512 x 384 frame.
+// Triangle benchmarks cover the whole frame once with triangles of one size
+// (pairs of right triangles tiling it), clearing the depth buffer first as
+// every frame does, so every pixel passes the depth test. Line, sprite and
+// flare benchmarks draw a fixed batch per iteration.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "model/image.h"
+#include "render/depth_buffer.h"
+#include "render/line_draw.h"
+#include "render/triangle_fillers.h"
+#include "ratio_reporter.h"
+
+namespace {
+
+constexpr int kWidth = 512;
+constexpr int kHeight = 384;
+constexpr int64_t kFrameBytes = static_cast<int64_t>(kWidth) * kHeight * 4;
+
+struct Frame {
+    std::vector<uint32_t> pixels = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight, 0xFF000000u);
+};
+
+RenderVertex corner(float x, float y, float z, float u, float v)
+{
+    RenderVertex r;
+    r.position.set(x, y, z);
+    r.position.uv.set(u, v);
+    return r;
+}
+
+// Two triangles per size x size cell of the frame, at depths that vary, with
+// texture coordinates running about one texel of a 256 x 256 texture per
+// pixel.
+std::vector<RenderVertex> tiling(int size)
+{
+    std::vector<RenderVertex> t;
+    const float s = static_cast<float>(size);
+    const float w = s / 256.0f;
+    for (int y = 0; y < kHeight; y += size) {
+        for (int x = 0; x < kWidth; x += size) {
+            const float fx = static_cast<float>(x);
+            const float fy = static_cast<float>(y);
+            const float z = -2.0f - static_cast<float>((x + y) % 97);
+            t.push_back(corner(fx, fy, z, 0.0f, 0.0f));
+            t.push_back(corner(fx + s, fy, z * 1.5f, w, 0.0f));
+            t.push_back(corner(fx, fy + s, z, 0.0f, w));
+            t.push_back(corner(fx + s, fy, z * 1.5f, w, 0.0f));
+            t.push_back(corner(fx + s, fy + s, z * 1.5f, w, w));
+            t.push_back(corner(fx, fy + s, z, 0.0f, w));
+        }
+    }
+    return t;
+}
+
+std::vector<uint32_t> checkerTexture()
+{
+    std::vector<uint32_t> t(256 * 256);
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            t[static_cast<size_t>(y * 256 + x)] = ((x / 16 + y / 16) & 1) != 0 ? 0xFFE0C040u : 0xFF3050A0u;
+        }
+    }
+    return t;
+}
+
+void frameCounters(benchmark::State& state, size_t triangles)
+{
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFrameBytes);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(triangles));
+}
+
+void BM_MemcpyFrame(benchmark::State& state)
+{
+    Frame src;
+    Frame dst;
+    for (auto _ : state) {
+        std::memcpy(dst.pixels.data(), src.pixels.data(), static_cast<size_t>(kFrameBytes));
+        benchmark::DoNotOptimize(dst.pixels.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kFrameBytes);
+}
+
+void BM_ClearDepthBuffer(benchmark::State& state)
+{
+    for (auto _ : state) {
+        clearDepthBuffer();
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_TexturedTriangles(benchmark::State& state)
+{
+    Frame frame;
+    const std::vector<RenderVertex> corners = tiling(static_cast<int>(state.range(0)));
+    const std::vector<uint32_t> texture = checkerTexture();
+    for (auto _ : state) {
+        clearDepthBuffer();
+        for (size_t i = 0; i < corners.size(); i += 3) {
+            drawTexturedTriangle(frame.pixels.data(), kWidth, kHeight, &corners[i], texture.data(), 256, 256);
+        }
+        benchmark::ClobberMemory();
+    }
+    frameCounters(state, corners.size() / 3);
+}
+
+void BM_FlatDepthTriangles(benchmark::State& state)
+{
+    Frame frame;
+    const std::vector<RenderVertex> corners = tiling(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        clearDepthBuffer();
+        for (size_t i = 0; i < corners.size(); i += 3) {
+            fillTriangleDepth(frame.pixels.data(), kWidth, kHeight, &corners[i], 0x00C03030u);
+        }
+        benchmark::ClobberMemory();
+    }
+    frameCounters(state, corners.size() / 3);
+}
+
+void BM_FlatSpanTriangles(benchmark::State& state)
+{
+    Frame frame;
+    const std::vector<RenderVertex> corners = tiling(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        for (size_t i = 0; i < corners.size(); i += 3) {
+            const RenderVertex* c = &corners[i];
+            fillTriangleFlat(frame.pixels.data(), kWidth, kHeight, static_cast<int>(c[0].position.x),
+                             static_cast<int>(c[0].position.y), static_cast<int>(c[1].position.x),
+                             static_cast<int>(c[1].position.y), static_cast<int>(c[2].position.x),
+                             static_cast<int>(c[2].position.y), 0x00C03030u);
+        }
+        benchmark::ClobberMemory();
+    }
+    frameCounters(state, corners.size() / 3);
+}
+
+// 1000 lines of about 100 pixels in every direction.
+void BM_LinesAA(benchmark::State& state)
+{
+    Frame frame;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> x(60.0f, 450.0f);
+    std::uniform_real_distribution<float> y(60.0f, 320.0f);
+    std::uniform_real_distribution<float> angle(0.0f, 6.2831853f);
+    std::vector<float> ends;
+    for (int i = 0; i < 1000; ++i) {
+        const float x0 = x(rng);
+        const float y0 = y(rng);
+        const float a = angle(rng);
+        ends.insert(ends.end(), {x0, y0, x0 + 100.0f * std::cos(a), y0 + 60.0f * std::sin(a)});
+    }
+    for (auto _ : state) {
+        for (size_t i = 0; i < ends.size(); i += 4) {
+            drawLineAA(frame.pixels.data(), ends[i], ends[i + 1], ends[i + 2], ends[i + 3], kWidth, kHeight,
+                       0xFFFFFFu);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 1000);
+}
+
+void makeRound(Image& image, int side, uint32_t alpha)
+{
+    image.create(side, side);
+    const float r = static_cast<float>(side) * 0.5f;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - r;
+            const float dy = static_cast<float>(y) + 0.5f - r;
+            const float d = std::sqrt(dx * dx + dy * dy) / r;
+            const uint32_t b = d < 1.0f ? static_cast<uint32_t>(255.0f * (1.0f - d)) : 0u;
+            image.pixels[y * side + x] = alpha | b << 16 | b << 8 | b;
+        }
+    }
+}
+
+// 192 sprites of 32 x 32 over the frame, scaled by their depths.
+void BM_Sprites(benchmark::State& state)
+{
+    Image target(kWidth, kHeight);
+    target.fill(0xFF000000u);
+    Image sprite;
+    makeRound(sprite, 32, 0x80000000u);
+    for (auto _ : state) {
+        clearDepthBuffer();
+        for (int i = 0; i < 192; ++i) {
+            target.drawSprite(&sprite, 16 + (i % 16) * 32, 16 + (i / 16) * 32, -10.0f - static_cast<float>(i % 7),
+                              200);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 192);
+}
+
+// 48 flares of 64 x 64 over the frame.
+void BM_Flares(benchmark::State& state)
+{
+    Image target(kWidth, kHeight);
+    target.fill(0xFF000000u);
+    Image flare;
+    makeRound(flare, 64, 0u);
+    for (auto _ : state) {
+        clearDepthBuffer();
+        for (int i = 0; i < 48; ++i) {
+            target.drawFlare(&flare, 32 + (i % 8) * 64, 32 + (i / 8) * 64, -0.5f, 160);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 48);
+}
+
+BENCHMARK(BM_MemcpyFrame);
+BENCHMARK(BM_ClearDepthBuffer);
+BENCHMARK(BM_TexturedTriangles)->Arg(8)->Arg(32)->Arg(128);
+BENCHMARK(BM_FlatDepthTriangles)->Arg(8)->Arg(32)->Arg(128);
+BENCHMARK(BM_FlatSpanTriangles)->Arg(8)->Arg(32)->Arg(128);
+BENCHMARK(BM_LinesAA);
+BENCHMARK(BM_Sprites);
+BENCHMARK(BM_Flares);
+
+} // namespace
+
+VELMORRA_BENCHMARK_MAIN("BM_MemcpyFrame")

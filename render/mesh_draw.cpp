@@ -1,0 +1,464 @@
+// The mesh pipeline: the front end that Mesh::draw runs on the vertices that
+// Scene::render transformed and projected. The clipped modes seed one
+// polygon per face, clip it through the six frustum planes, fan the result
+// into the mesh's triangle list and hand projected triangles to the
+// fillers; the wireframe and sprite modes draw straight from the projected
+// vertices. Every buffer is the mesh's own, sized once after loading.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "model/mesh.h"
+#include "render/frustum.h"
+#include "render/line_draw.h"
+#include "render/mesh_draw.h"
+#include "render/polygon_clip.h"
+#include "render/screen_reach.h"
+#include "render/triangle_fillers.h"
+#include "render/value_lines.h"
+#include "sequencer/colour.h"
+#include "sequencer/truncate.h"
+
+namespace {
+
+bool cornersValid(const Face& f, int vertexCount)
+{
+    return f.a >= 0 && f.a < vertexCount && f.b >= 0 && f.b < vertexCount && f.c >= 0 && f.c < vertexCount;
+}
+
+// The pipeline draws into the 512 x 384 render target only: the fillers
+// and the sprite blit address it (and the depth buffer) with that pitch.
+bool isRenderTarget(const Image* target)
+{
+    return target != nullptr && target->pixels != nullptr && target->width == kRenderWidth &&
+           target->height == kRenderHeight;
+}
+
+// A texture the fillers can wrap into: pixels and a size of at least one.
+bool isDrawable(const Image* texture)
+{
+    return texture != nullptr && texture->pixels != nullptr && texture->width > 0 && texture->height > 0;
+}
+
+// The texture of the material of the mesh's last face, which the textured
+// and sprite modes use for the whole mesh; null when there is none.
+Image* textureOfLastFace(const Mesh& mesh, const MaterialList& materials)
+{
+    if (mesh.faceCount <= 0) {
+        return nullptr;
+    }
+    const Material* material = entryOrNull(materials, mesh.faces[static_cast<size_t>(mesh.faceCount - 1)].material);
+    if (material == nullptr) {
+        return nullptr;
+    }
+    Image* texture = material->getTexture(material->currentTexture);
+    return isDrawable(texture) ? texture : nullptr;
+}
+
+// How many faces the clip buffers hold: every face once the scene has
+// prepared the mesh, none of a mesh that was never prepared.
+int clippableFaces(const Mesh& mesh)
+{
+    size_t n = std::min(static_cast<size_t>(std::max(mesh.faceCount, 0)), mesh.basePolygons.size());
+    for (const auto& stage : mesh.stagePolygons) {
+        n = std::min(n, stage.size());
+    }
+    return static_cast<int>(n);
+}
+
+using Clipper = void (*)(ClipPolygon*, const ClipPolygon*, const Plane*);
+
+// Seeds every face's base polygon from the transformed vertices, clips it
+// through the six planes and fans the last stage into the triangle list.
+// A face whose corners are not all vertices of the mesh gives no polygon.
+// With wire flags, the fan's inner diagonals are marked as not drawn: they
+// are no edge of any face.
+template <typename Seed>
+void clipAndFan(Mesh& mesh, Seed seed, Clipper clip, bool wireFlags)
+{
+    const int faces = clippableFaces(mesh);
+    const int capacity = static_cast<int>(mesh.triangles.size());
+    int count = 0;
+    for (int i = 0; i < faces; ++i) {
+        const size_t fi = static_cast<size_t>(i);
+        const Face& face = mesh.faces[fi];
+        ClipPolygon& base = mesh.basePolygons[fi];
+        if (cornersValid(face, mesh.vertexCount) && base.capacity() >= 3) {
+            seed(base.vertices.data(), face, mesh.transformed[static_cast<size_t>(face.a)],
+                 mesh.transformed[static_cast<size_t>(face.b)], mesh.transformed[static_cast<size_t>(face.c)]);
+            base.vertexCount = 3;
+        } else {
+            base.vertexCount = 0;
+        }
+        const ClipPolygon* in = &base;
+        for (int k = 0; k < kClipStages; ++k) {
+            ClipPolygon* out = &mesh.stagePolygons[static_cast<size_t>(k)][fi];
+            clip(out, in, &frustumPlanes[k]);
+            in = out;
+        }
+        const int n = std::min(in->vertexCount, in->capacity());
+        for (int j = 0; j + 2 < n && count + 3 <= capacity; ++j) {
+            RenderVertex* t = &mesh.triangles[static_cast<size_t>(count)];
+            t[0] = in->vertices[0];
+            t[1] = in->vertices[static_cast<size_t>(j + 1)];
+            t[2] = in->vertices[static_cast<size_t>(j + 2)];
+            if (wireFlags) {
+                t[0].edgeFlag = j == 0 ? t[0].edgeFlag : 0;
+                t[2].edgeFlag = j + 3 == n ? t[2].edgeFlag : 0;
+            }
+            count += 3;
+        }
+    }
+    mesh.triangleVertexCount = count;
+}
+
+void seedPositions(RenderVertex* v, const Face&, const RenderVertex& a, const RenderVertex& b, const RenderVertex& c)
+{
+    v[0].position.set(a.position.x, a.position.y, a.position.z);
+    v[1].position.set(b.position.x, b.position.y, b.position.z);
+    v[2].position.set(c.position.x, c.position.y, c.position.z);
+}
+
+void seedWithEdgeFlags(RenderVertex* v, const Face& f, const RenderVertex& a, const RenderVertex& b,
+                       const RenderVertex& c)
+{
+    seedPositions(v, f, a, b, c);
+    v[0].edgeFlag = f.edgeAB;
+    v[1].edgeFlag = f.edgeBC;
+    v[2].edgeFlag = f.edgeCA;
+}
+
+void seedWithTexCoords(RenderVertex* v, const Face& f, const RenderVertex& a, const RenderVertex& b,
+                       const RenderVertex& c)
+{
+    seedPositions(v, f, a, b, c);
+    v[0].position.uv = f.uvA;
+    v[1].position.uv = f.uvB;
+    v[2].position.uv = f.uvC;
+}
+
+// The filler corners of three triangle-list entries, projected with the
+// frustum's focal length: x and y become the screen point, z and the
+// texture pair stay. False when a corner has no usable screen point (a
+// clipped corner right at the eye).
+bool projectTriangle(const RenderVertex* entries, RenderVertex* corners)
+{
+    for (int i = 0; i < 3; ++i) {
+        const Vector3& p = entries[i].position;
+        const float inv = 1.0f / p.z;
+        const float sx = p.x * projectionScale * inv + 256.0f;
+        const float sy = 192.0f - p.y * projectionScale * inv;
+        if (!withinScreenReach(sx, sy)) {
+            return false;
+        }
+        corners[i].position.set(sx, sy, p.z);
+        corners[i].position.uv = p.uv;
+    }
+    return true;
+}
+
+void drawLine(Image* target, Vector2 from, Vector2 to, uint32_t colour)
+{
+    if (withinScreenReach(from.x, from.y) && withinScreenReach(to.x, to.y)) {
+        drawLineAA(target->pixels, from.x, from.y, to.x, to.y, target->width, target->height, colour);
+    }
+}
+
+Vector2 screenOf(const RenderVertex& corner) { return Vector2(corner.position.x, corner.position.y); }
+
+// The shade of a lit triangle: intensity clamped to 0..1 (a degenerate
+// triangle, whose normal is not a number, is black) times each channel.
+uint32_t shade(float intensity, int r, int g, int b)
+{
+    float i = intensity;
+    if (i >= 1.0f) {
+        i = 1.0f;
+    } else if (!(i >= 0.0f)) {
+        i = 0.0f;
+    }
+    return static_cast<uint32_t>(truncToInt(i * static_cast<float>(r))) << 16 |
+           static_cast<uint32_t>(truncToInt(i * static_cast<float>(g))) << 8 |
+           static_cast<uint32_t>(truncToInt(i * static_cast<float>(b)));
+}
+
+// Mode 0: every flagged edge of every face, anti-aliased, where its integer
+// segment touches the frame. An edge shared by two faces is drawn twice.
+void drawWire(Mesh& mesh, Image* target)
+{
+    auto edge = [&](int from, int to, uint8_t flag) {
+        if (flag != 1) {
+            return;
+        }
+        const Vector2 p = mesh.transformed[static_cast<size_t>(from)].screen;
+        const Vector2 q = mesh.transformed[static_cast<size_t>(to)].screen;
+        if (!withinScreenReach(p.x, p.y) || !withinScreenReach(q.x, q.y)) {
+            return;
+        }
+        int x0 = truncToInt(p.x);
+        int y0 = truncToInt(p.y);
+        int x1 = truncToInt(q.x);
+        int y1 = truncToInt(q.y);
+        // The clipped ends only decide whether the edge is drawn; the line
+        // itself runs between the float points.
+        if (clipLineInt(x0, y0, x1, y1) != 0) {
+            drawLineAA(target->pixels, p.x, p.y, q.x, q.y, target->width, target->height, mesh.lineColour);
+        }
+    };
+    for (int i = 0; i < mesh.faceCount; ++i) {
+        const Face& f = mesh.faces[static_cast<size_t>(i)];
+        if (cornersValid(f, mesh.vertexCount)) {
+            edge(f.a, f.b, f.edgeAB);
+            edge(f.b, f.c, f.edgeBC);
+            edge(f.c, f.a, f.edgeCA);
+        }
+    }
+}
+
+// Mode -1: the faces appear one per cycle of the reveal fraction, each
+// jittered by a pixel; the newest face's edges grow out of their end
+// vertices.
+void drawJitteredWire(Mesh& mesh, Image* target)
+{
+    mesh.revealFraction += mesh.revealStep;
+    if (mesh.revealFraction >= 1.0f) {
+        mesh.revealFraction -= 1.0f;
+        mesh.revealedFaces += 1;
+    }
+    if (mesh.revealFraction <= 0.0f) {
+        mesh.revealFraction = 0.0f;
+    }
+    mesh.revealedFaces = std::min(mesh.revealedFaces, mesh.faceCount);
+    const float grown = 1.0f - mesh.revealFraction;
+    for (int k = 0; k < mesh.revealedFaces; ++k) {
+        // The draws come from the generator the noise effect shares, three
+        // per face whatever the face holds, so the sequence stays the same.
+        const float dx = static_cast<float>(std::rand() % 3 - 1);
+        const float dy = static_cast<float>(std::rand() % 3 - 1);
+        std::rand();
+        const Face& f = mesh.faces[static_cast<size_t>(k)];
+        if (!cornersValid(f, mesh.vertexCount)) {
+            continue;
+        }
+        for (int corner : {f.a, f.b, f.c}) {
+            Vector2& s = mesh.transformed[static_cast<size_t>(corner)].screen;
+            s.x += dx;
+            s.y += dy;
+        }
+        const bool newest = k == mesh.revealedFaces - 1;
+        auto edge = [&](int from, int to, uint8_t flag) {
+            if (flag != 1) {
+                return;
+            }
+            const Vector2 x = mesh.transformed[static_cast<size_t>(from)].screen;
+            const Vector2 y = mesh.transformed[static_cast<size_t>(to)].screen;
+            if (newest) {
+                Vector2 q = x;
+                q.lerp(y, grown);
+                drawLine(target, y, q, mesh.lineColour);
+            } else {
+                drawLine(target, x, y, mesh.lineColour);
+            }
+        };
+        edge(f.a, f.b, f.edgeAB);
+        edge(f.b, f.c, f.edgeBC);
+        edge(f.c, f.a, f.edgeCA);
+    }
+}
+
+// Mode 16: the faces clipped to the frustum, their edges drawn where a
+// face has them (the wire clip carries each edge's flag through).
+void drawClippedWire(Mesh& mesh, Image* target)
+{
+    clipAndFan(mesh, seedWithEdgeFlags, clipPolygonWire, true);
+    RenderVertex corners[3];
+    for (int t = 0; t + 3 <= mesh.triangleVertexCount; t += 3) {
+        const RenderVertex* entries = &mesh.triangles[static_cast<size_t>(t)];
+        if (!projectTriangle(entries, corners)) {
+            continue;
+        }
+        for (int e = 0; e < 3; ++e) {
+            if (entries[e].edgeFlag == 1) {
+                drawLine(target, screenOf(corners[e]), screenOf(corners[(e + 1) % 3]), mesh.lineColour);
+            }
+        }
+    }
+}
+
+// Mode 1: flat polygons in the fill colour, lit from the eye's side when
+// lighting is on.
+void drawFlat(Mesh& mesh, uint32_t* pixels)
+{
+    const uint32_t fill = mesh.fillColour;
+    const int r = redOf(fill);
+    const int g = greenOf(fill);
+    const int b = blueOf(fill);
+    const uint32_t unlit = static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b);
+    clipAndFan(mesh, seedPositions, clipPolygon, false);
+    RenderVertex corners[3];
+    for (int t = 0; t + 3 <= mesh.triangleVertexCount; t += 3) {
+        if (!projectTriangle(&mesh.triangles[static_cast<size_t>(t)], corners)) {
+            continue;
+        }
+        float facing = 1.0f;
+        uint32_t colour = unlit;
+        if (mesh.lighting == 1) {
+            Vector3 normal;
+            faceNormal(normal, corners[0].position, corners[1].position, corners[2].position);
+            // Without the back-face test the light comes from behind, so
+            // only the triangles it reaches are drawn.
+            const bool testBack = mesh.backFaceTest == 1;
+            const Vector3 light = testBack ? Vector3(0.0f, 0.0f, 1.0f) : Vector3(0.0f, 0.0f, -1.0f);
+            const float intensity = light.dot(normal);
+            if (!testBack) {
+                facing = intensity;
+            }
+            colour = shade(intensity, r, g, b);
+        }
+        if (!(facing > 0.0f)) {
+            continue;
+        }
+        if (mesh.depthTest == 1) {
+            fillTriangleDepth(pixels, kRenderWidth, kRenderHeight, corners, colour);
+        } else {
+            fillTriangleFlat(pixels, kRenderWidth, kRenderHeight, truncToInt(corners[0].position.x),
+                             truncToInt(corners[0].position.y), truncToInt(corners[1].position.x),
+                             truncToInt(corners[1].position.y), truncToInt(corners[2].position.x),
+                             truncToInt(corners[2].position.y), colour);
+        }
+    }
+}
+
+// Moves every transformed vertex along its own slow loop over the mesh's
+// time; the (1, 1, 1) offset is part of the motion.
+void wobbleVertices(Mesh& mesh)
+{
+    const double t = mesh.time;
+    for (int k = 0; k < mesh.vertexCount; ++k) {
+        Vector3& p = mesh.transformed[static_cast<size_t>(k)].position;
+        const double dk = k;
+        p.x = static_cast<float>(p.x + (1.0 + 2.0 * std::cos(t + 0.2 + 0.8 * dk)));
+        p.y = static_cast<float>(p.y + (1.0 + 2.0 * std::sin(t + 1.4 + 0.5 * dk)));
+        p.z = static_cast<float>(p.z + (1.0 + 2.0 * std::sin(t + 1.0 + 1.2 * dk)));
+    }
+}
+
+// Modes 3 and 4: perspective-textured polygons, all with the texture of
+// the last face's material. A mesh whose material has no texture is drawn
+// as flat lit polygons instead, so that it does not vanish.
+void drawTextured(Mesh& mesh, uint32_t* pixels, const MaterialList& materials)
+{
+    if (mesh.wobble == 1) {
+        wobbleVertices(mesh);
+    }
+    Image* texture = textureOfLastFace(mesh, materials);
+    if (texture == nullptr) {
+        mesh.currentTexture = nullptr;
+        drawFlat(mesh, pixels);
+        return;
+    }
+    clipAndFan(mesh, seedWithTexCoords, clipPolygon, false);
+    mesh.textured = 1;
+    RenderVertex corners[3];
+    for (int t = 0; t + 3 <= mesh.triangleVertexCount; t += 3) {
+        if (!projectTriangle(&mesh.triangles[static_cast<size_t>(t)], corners)) {
+            continue;
+        }
+        if (mesh.backFaceTest == 1) {
+            const Vector3& p0 = corners[0].position;
+            const Vector3& p1 = corners[1].position;
+            const Vector3& p2 = corners[2].position;
+            const float c = (p2.y - p1.y) * (p2.x - p0.x) - (p2.x - p1.x) * (p2.y - p0.y);
+            if (!(c < 0.0f)) {
+                continue;
+            }
+        }
+        mesh.currentTexture = texture;
+        drawTexturedTriangle(pixels, kRenderWidth, kRenderHeight, corners, texture->pixels, texture->width,
+                             texture->height);
+    }
+}
+
+// Mode 5: one sprite per vertex, shrinking with distance and fading with
+// it. Only vertices in front of the eye are drawn: a sprite behind it
+// would be mirrored and would grow without bound.
+void drawSprites(Mesh& mesh, Image* target, const MaterialList& materials)
+{
+    Image* texture = textureOfLastFace(mesh, materials);
+    if (texture == nullptr) {
+        return;
+    }
+    for (int k = 0; k < mesh.vertexCount; ++k) {
+        const Vector3& p = mesh.transformed[static_cast<size_t>(k)].position;
+        mesh.currentTexture = texture;
+        // Past 1e8 in front no sprite keeps a size, and its alpha would no
+        // longer be an int.
+        if (!(p.z < 0.0f && p.z > -1.0e8f)) {
+            continue;
+        }
+        const float inv = 1.0f / p.z;
+        const float sx = p.x * projectionScale * inv + 256.0f;
+        const float sy = 192.0f - p.y * projectionScale * inv;
+        if (withinScreenReach(sx, sy)) {
+            target->drawSprite(texture, truncToInt(sx), truncToInt(sy), p.z, truncToInt(2.0f * p.z + 400.0f));
+        }
+    }
+}
+
+} // namespace
+
+float fmodFloat(float x, float y) { return std::fmod(x, y); }
+
+void Mesh::draw(Image* target, const MaterialList& materials)
+{
+    if (!isRenderTarget(target)) {
+        return;
+    }
+    switch (renderMode) {
+    case kRenderWire: drawWire(*this, target); break;
+    case kRenderJitteredWire: drawJitteredWire(*this, target); break;
+    case kRenderClippedWire: drawClippedWire(*this, target); break;
+    case kRenderFlat: drawFlat(*this, target->pixels); break;
+    case kRenderTextured:
+    case kRenderTexturedAlt: drawTextured(*this, target->pixels, materials); break;
+    case kRenderSprites: drawSprites(*this, target, materials); break;
+    default: break;
+    }
+}
+
+void Mesh::drawVertexPolyline(Image* target)
+{
+    if (target == nullptr || target->pixels == nullptr) {
+        return;
+    }
+    for (int i = 0; i + 1 < vertexCount; ++i) {
+        const Vector2 from = vertices[static_cast<size_t>(i)].screen;
+        const Vector2 to = vertices[static_cast<size_t>(i + 1)].screen;
+        drawLineValue(target->pixels, truncToInt(from.x), truncToInt(from.y), truncToInt(to.x), truncToInt(to.y),
+                      0xFFFFFF, target->width, target->height);
+    }
+}
+
+void Mesh::drawTexturedProjected(Image* target, const Matrix4& projection)
+{
+    if (!isRenderTarget(target) || !isDrawable(currentTexture)) {
+        return;
+    }
+    clipAndFan(*this, seedWithTexCoords, clipPolygon, false);
+    RenderVertex corners[3];
+    for (int t = 0; t + 3 <= triangleVertexCount; t += 3) {
+        bool usable = true;
+        for (int i = 0; i < 3; ++i) {
+            const Vector3& entry = triangles[static_cast<size_t>(t + i)].position;
+            const Vector3 p = projection.project(entry);
+            const float sx = 256.0f - p.x * 0.5f * 512.0f;
+            const float sy = p.y * 0.5f * 384.0f + 192.0f;
+            usable = usable && withinScreenReach(sx, sy) && std::isfinite(p.z);
+            corners[i].position.set(sx, sy, p.z);
+            corners[i].position.uv = entry.uv;
+        }
+        if (usable) {
+            drawTexturedTriangle(target->pixels, kRenderWidth, kRenderHeight, corners, currentTexture->pixels,
+                                 currentTexture->width, currentTexture->height);
+        }
+    }
+}
