@@ -11,6 +11,7 @@
 #include "canvas.h"
 #include "mesh_builder.h"
 #include "noise.h"
+#include "palette.h"
 #include "scene_file.h"
 
 namespace {
@@ -60,29 +61,32 @@ SceneFile tubesScene()
 // Foil: a mirror wrapped round the tube shows a bright sky on the side
 // turned up, a dark horizon line, warm ground below; round the tube (u) the
 // texture runs through that reflection, the way a chrome tube does. Faint
-// wrinkles along the tube break the bands up, and the whole sheet is
-// tinted from gold to rose as a coloured foil is.
+// wrinkles bend the bands, and the sheet is tinted from gold to rose along
+// the tube as a coloured foil is.
 void writeFoil(const std::filesystem::path& file)
 {
     constexpr int n = 256;
     TileableNoise wrinkles(1618);
+    // What the foil reflects, from straight below (0) to straight above
+    // (1): warm ground, a narrow dark horizon, gold, then the bright sky.
+    const Palette reflection({{0.0f, hex(0x8C3A2C)},
+                              {0.3f, hex(0xE7906A)},
+                              {0.46f, hex(0x4E2238)},
+                              {0.54f, hex(0xE2A23C)},
+                              {0.8f, hex(0xF8DC90)},
+                              {1.0f, hex(0xFFFBF0)}});
     Canvas c(n, n, false);
     c.shade([&](int x, int y) {
         const float u = (x + 0.5f) / n, v = (y + 0.5f) / n;
         const float wrinkle = wrinkles.fractal(u, v, 8, 3, 0.6f);
-        // The height of the reflected point: one sky and one ground per
-        // half turn round the tube, bent by the wrinkles.
-        const float h = std::cos(2.0f * 3.14159265f * 2.0f * u + 1.4f * wrinkle);
-        const Rgb sky = hex(0xFFF7E0), high = hex(0xF2C14E), horizon = hex(0x4A1E3A), ground = hex(0xB8455E);
-        Rgb col;
-        if (h > 0.12f) col = mix(high, sky, std::pow((h - 0.12f) / 0.88f, 2.0f));
-        else if (h > -0.05f) col = horizon;
-        else col = mix(ground, hex(0xE58A6A), std::min(1.0f, (-h - 0.05f) * 1.6f));
+        // The height of the reflected point: one sky and one ground a turn
+        // of the texture, bent by the wrinkles.
+        const float h = std::cos(2.0f * 3.14159265f * u + 1.2f * wrinkle);
+        Rgb col = reflection(0.5f + 0.5f * h);
         // Along the tube the tint drifts between gold and rose.
         const float tint = 0.5f + 0.5f * std::sin(2.0f * 3.14159265f * v + 2.0f * wrinkle);
-        col = mix(col, Rgb{col.r, col.g * 0.78f, col.b * 1.1f}, tint * 0.6f);
+        col = mix(col, Rgb{col.r, col.g * 0.8f, col.b * 1.12f}, tint * 0.5f);
         col.r = std::clamp(col.r, 0.04f, 1.0f);
-        col.g = std::clamp(col.g, 0.0f, 1.0f);
         col.b = std::clamp(col.b, 0.0f, 1.0f);
         return packPremultiplied(col);
     });
