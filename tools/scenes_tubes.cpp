@@ -1,8 +1,9 @@
-// The foil tubes over the leaves: four rings of tube, wrapped in coloured
-// foil, crossing like the rings of an armillary sphere. The effect spins
-// them about the upright axis and rocks them, and the renderer's wobble
-// shakes every corner of mesh 0 on a phase of its own, which crinkles the
-// tubes like foil; both sides of the tubes are drawn.
+// The foil tubes over the leaves: rings of tube wrapped in coloured foil,
+// crossing like the rings of an armillary sphere. The effect spins them
+// about the upright axis and rocks them. The renderer's wobble shakes every
+// corner of mesh 0, the three upright rings, on a phase of its own, which
+// crinkles them like foil, both sides drawn; mesh 1, a smaller ring tilted
+// across them, stays smooth.
 
 #include <algorithm>
 #include <cmath>
@@ -16,26 +17,55 @@
 
 namespace {
 
-constexpr double kRing = 7.5;  // radius of the three upright rings
+constexpr double kRing = 7.5; // radius of the three upright rings
 constexpr double kTube = 1.0;
-constexpr int kSteps = 36;     // rings of corners along each tube
+constexpr int kSteps = 36;    // rings of corners along each tube
+constexpr int kSides = 20;
 // The wobble moves corner k by phases 0.8 k, 0.5 k and 1.2 k. 63 corners
-// apart, all three phases come round within a fifth of a radian, so with
-// 62 sides (63 corners a ring, the first repeated) every ring of a tube
-// crinkles the same way: the tubes pleat like foil instead of shattering.
-constexpr int kSides = 62;
+// apart, all three phases come round to within a fifth of a radian. The
+// three upright tubes are interleaved so that each ring of corners of each
+// tube lies 63 corners after the one before it (21 corners a ring, the
+// first repeated, three tubes side by side): every ring of a tube then
+// crinkles the same way, and the tubes pleat like foil instead of
+// shattering.
+constexpr int kStride = 63;
+static_assert(3 * (kSides + 1) == kStride);
 
 // A closed tube round a circle of radius r about the origin, in the plane
 // spanned by the unit vectors a and b.
-void ring(MeshBuilder& mesh, const V3& a, const V3& b, double r)
+MeshBuilder ring(const V3& a, const V3& b, double r, int sides)
 {
     std::vector<V3> points;
     for (int i = 0; i < kSteps; ++i) {
         double t = 2 * M_PI * i / kSteps;
         points.push_back((a * std::cos(t) + b * std::sin(t)) * r);
     }
+    MeshBuilder mesh;
     // The texture goes twice round the tube and once along every few units.
-    sweepTube(mesh, curveFrames(points, true, cross(a, b)), true, kSides, [](size_t) { return kTube; }, 2.0, 9.0);
+    sweepTube(mesh, curveFrames(points, true, cross(a, b)), true, sides, [](size_t) { return kTube; }, 2.0, 9.0);
+    return mesh;
+}
+
+// Three tubes of kSides sides as one mesh, their rings of corners side by
+// side: corner s of ring r of tube t is corner r * kStride + t * (kSides +
+// 1) + s.
+MeshBuilder interleave(const MeshBuilder (&tubes)[3])
+{
+    const int perRing = kSides + 1;
+    const int rings = static_cast<int>(tubes[0].vertexCount()) / perRing;
+    MeshBuilder mesh;
+    for (int r = 0; r < rings; ++r)
+        for (int t = 0; t < 3; ++t)
+            for (int s = 0; s < perRing; ++s) {
+                const size_t i = static_cast<size_t>(r * perRing + s);
+                mesh.vertex(tubes[t].positions()[i], tubes[t].uvs()[i]);
+            }
+    for (int t = 0; t < 3; ++t)
+        for (const SceneFace& f : tubes[t].faces()) {
+            auto at = [&](int i) { return (i / perRing) * kStride + t * perRing + i % perRing; };
+            mesh.triangle(at(f.a), at(f.b), at(f.c), f.flags);
+        }
+    return mesh;
 }
 
 // An armillary sphere: three upright rings a third of a turn apart round
@@ -43,16 +73,16 @@ void ring(MeshBuilder& mesh, const V3& a, const V3& b, double r)
 // tilted across them.
 SceneFile tubesScene()
 {
-    MeshBuilder rings;
+    MeshBuilder upright[3];
     for (int j = 0; j < 3; ++j) {
         double a = M_PI * j / 3;
-        ring(rings, V3(std::cos(a), std::sin(a), 0), V3(0, 0, 1), kRing);
+        upright[j] = ring(V3(std::cos(a), std::sin(a), 0), V3(0, 0, 1), kRing, kSides);
     }
     const double tilt = 0.45;
-    ring(rings, V3(1, 0, 0), V3(0, std::cos(tilt), std::sin(tilt)), kRing * 0.7);
     SceneFile s;
     s.materials.push_back({"foil", 3, "foil.png"});
-    s.meshes.push_back(rings.finish("rings", "foil"));
+    s.meshes.push_back(interleave(upright).finish("rings", "foil"));
+    s.meshes.push_back(ring(V3(1, 0, 0), V3(0, std::cos(tilt), std::sin(tilt)), kRing * 0.7, 12).finish("band", "foil"));
     s.endFrame = 100;
     s.addMeshNodes();
     return s;
