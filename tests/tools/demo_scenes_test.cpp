@@ -16,8 +16,14 @@
 #include <vector>
 
 #include "formats/reader_3ds.h"
+#include "host/demo_script.h"
 #include "model/scene.h"
 #include "platform/image_file.h"
+#include "render/frustum.h"
+#include "render/fx_3ds.h"
+#include "sequencer/texture_list.h"
+#include "sequencer/timeline.h"
+#include "support/demo_textures.h"
 #include "support/read_3ds.h"
 #include "support/temp_dir.h"
 
@@ -375,6 +381,73 @@ TEST(DemoScenes, CoasterPathIsOneClosedRideOf71Samples)
     std::ifstream in(kDemo / "coaster.ase");
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 71);
+}
+
+// --- In the demo ---------------------------------------------------------------
+
+// The share of its own frame that each 3D row of the script covers, over
+// the whole window in which it shows: a scene that vanishes (a camera that
+// looks away, faces turned the wrong way, a path that leaves the park) or
+// swamps the frame shows here.
+struct Coverage {
+    int row; // in the script
+    const char* what;
+    double least;  // in all but the lowest twentieth of the moments
+    double most;   // in every moment
+};
+
+const Coverage kCoverage[] = {
+    {1, "digit 6", 0.002, 0.5},       {2, "digit 5", 0.002, 0.5},     {3, "digit 4", 0.002, 0.5},
+    {4, "digit 3", 0.002, 0.5},       {5, "digit 2", 0.002, 0.5},     {6, "digit 1", 0.001, 0.5},
+    {7, "digit 0", 0.002, 0.5},       {10, "jet", 0.0015, 0.9},       {22, "foil rings", 0.25, 0.7},
+    {25, "winter flight", 0.6, 0.985}, {26, "summer flight", 0.6, 0.985}, {38, "coaster", 0.05, 0.5},
+    {41, "knot", 0.1, 0.6},           {52, "dancer", 0.04, 0.4},
+};
+
+class InDemoDir {
+public:
+    InDemoDir() : previous_(fs::current_path()) { fs::current_path(kDemo); }
+    ~InDemoDir()
+    {
+        std::error_code ignored;
+        fs::current_path(previous_, ignored);
+    }
+
+private:
+    fs::path previous_;
+};
+
+TEST(DemoScenes, EachSceneFillsItsPartOfTheFrameThroughItsWindow)
+{
+    TextureList textures;
+    Timeline timeline;
+    setupFrustum(256.0f, 511.0f, 383.0f, -1.0f, -10000.0f);
+    {
+        InDemoDir inDemo;
+        loadDemoTextures(textures);
+        timeline.setSize(512, 384);
+        timeline.setLength(300.0f);
+        buildDemoScript(timeline, textures);
+    }
+    timeline.useExternalTime();
+    for (const Coverage& c : kCoverage) {
+        SCOPED_TRACE(c.what);
+        Effect* effect = timeline.getEffect(c.row);
+        FX_3ds* fx = asFx3ds(effect);
+        ASSERT_NE(fx, nullptr);
+        std::vector<double> shares;
+        for (float t = effect->start; t < std::min(effect->end, 110.85f); t += 0.2f) {
+            timeline.render(t);
+            const uint32_t clear = fx->clearColour & 0xFFFFFFu;
+            int drawn = 0;
+            for (int i = 0; i < 512 * 384; ++i) drawn += (fx->target->pixels[i] & 0xFFFFFFu) != clear;
+            shares.push_back(drawn / (512.0 * 384.0));
+            EXPECT_LE(shares.back(), c.most) << "at " << t << " s";
+        }
+        ASSERT_FALSE(shares.empty());
+        std::sort(shares.begin(), shares.end());
+        EXPECT_GE(shares[shares.size() / 20], c.least);
+    }
 }
 
 } // namespace
