@@ -16,14 +16,10 @@
 #include <vector>
 
 #include "formats/reader_3ds.h"
-#include "host/demo_script.h"
 #include "model/scene.h"
 #include "platform/image_file.h"
-#include "render/frustum.h"
 #include "render/fx_3ds.h"
-#include "sequencer/texture_list.h"
-#include "sequencer/timeline.h"
-#include "support/demo_textures.h"
+#include "support/demo_timeline.h"
 #include "support/read_3ds.h"
 #include "support/temp_dir.h"
 
@@ -404,32 +400,11 @@ const Coverage kCoverage[] = {
     {41, "knot", 0.1, 0.6},           {52, "dancer", 0.04, 0.4},
 };
 
-class InDemoDir {
-public:
-    InDemoDir() : previous_(fs::current_path()) { fs::current_path(kDemo); }
-    ~InDemoDir()
-    {
-        std::error_code ignored;
-        fs::current_path(previous_, ignored);
-    }
-
-private:
-    fs::path previous_;
-};
-
 TEST(DemoScenes, EachSceneFillsItsPartOfTheFrameThroughItsWindow)
 {
     TextureList textures;
     Timeline timeline;
-    setupFrustum(256.0f, 511.0f, 383.0f, -1.0f, -10000.0f);
-    {
-        InDemoDir inDemo;
-        loadDemoTextures(textures);
-        timeline.setSize(512, 384);
-        timeline.setLength(300.0f);
-        buildDemoScript(timeline, textures);
-    }
-    timeline.useExternalTime();
+    fixture::buildDemoTimeline(kDemo, timeline, textures);
     for (const Coverage& c : kCoverage) {
         SCOPED_TRACE(c.what);
         Effect* effect = timeline.getEffect(c.row);
