@@ -1,5 +1,5 @@
 // The two landscape flights over the night sky: a snowy valley under the
-// moon, then, after the white flash, green hills at dusk. Each is one
+// moon, then, after the white flash, green hills in the evening sun. Each is one
 // textured mesh of terrain with its light and shadows painted into a
 // 1024 x 1024 texture draped over the whole of it, and a camera that flies
 // along the valley floor, looking ahead and a little down, banking into the
@@ -87,10 +87,11 @@ void addCamera(SceneFile& scene, const Heightfield& land, const Flight& f)
         V3 t(q.x, q.y, floorAt(s + f.lookAhead) + f.height * 0.35);
         eye.positions.push_back({frame, e});
         target.positions.push_back({frame, t});
-        // Bank by how fast the heading turns: left turns roll left.
+        // Bank into the turn, by how fast the heading turns. The turn is
+        // positive to the left; a positive roll banks to the right.
         V3 d0 = f.path->direction(s), d1 = f.path->direction(s + 60);
         double turn = std::atan2(cross(d0, d1).z, dot(d0, d1));
-        eye.rolls.push_back({frame, std::clamp(turn * 55.0, -25.0, 25.0)});
+        eye.rolls.push_back({frame, std::clamp(-turn * 55.0, -25.0, 25.0)});
     }
     if (f.loop) {
         // The last key is the first again, so the loop closes.
@@ -253,14 +254,15 @@ const Heightfield& summerLand()
     return land;
 }
 
-// Green hills at dusk: a warm low sun from the west, meadows on the gentle
-// ground, a patchwork of fields along the river, woods on the slopes, grey
-// rock on the crests, and the river winding along the valley floor.
+// Green hills late in the day: a warm sun from the west, meadows on the
+// gentle ground, a patchwork of fields along the river, woods on the
+// slopes, grey rock on the crests, and the river winding along the valley
+// floor.
 void writeSummerTexture(const std::filesystem::path& file)
 {
     const Heightfield& land = summerLand();
     const PathDistance& river = summerRiver();
-    const V3 sun = normalized(V3(-0.8, 0.35, 0.4));
+    const V3 sun = normalized(V3(-0.7, 0.3, 0.62));
     const std::vector<float> lit = land.sunlight(sun);
     const TileableNoise grain(77), woods(78), fields(79);
     Random random(80);
@@ -279,13 +281,12 @@ void writeSummerTexture(const std::filesystem::path& file)
         const double w = river.at(x, y);
 
         Rgb ground = mix(hex(0x5B8F3C), hex(0x86AE52), 0.5f + 0.5f * g);
-        // Fields on the flat land near the river, in strips of a few
-        // colours with a hedge along one side.
+        // Fields on the flat land near the river, a patchwork of a few
+        // colours.
         if (w < 150 && steep < 0.3f) {
             double a = (x + y * 0.35) / 34.0 + 400, b = (y - x * 0.35) / 22.0 + 400;
             Rgb crop = crops[static_cast<size_t>((static_cast<int>(b) & 31) * 32 + (static_cast<int>(a) & 31))];
-            crop = mix(crop, ground, 0.35f + 0.2f * g);
-            if (std::fmod(a, 1.0) < 0.06) crop = mix(crop, hex(0x3E6A2C), 0.7f);
+            crop = mix(crop, ground, 0.25f + 0.2f * g);
             ground = mix(crop, ground, smoothstep(110, 150, w));
         }
         const float wood = woods.fractal(u, v, 12, 4) * 1.8f + steep * 0.9f - 0.15f;

@@ -411,7 +411,9 @@ TEST(DemoScenes, EachSceneFillsItsPartOfTheFrameThroughItsWindow)
         FX_3ds* fx = asFx3ds(effect);
         ASSERT_NE(fx, nullptr);
         std::vector<double> shares;
-        for (float t = effect->start; t < std::min(effect->end, 110.85f); t += 0.2f) {
+        // Four moments of a countdown digit's beat, every 0.4 s of the rest.
+        const float step = std::min(0.4f, (effect->end - effect->start) / 4);
+        for (float t = effect->start; t < std::min(effect->end, 110.85f); t += step) {
             timeline.render(t);
             const uint32_t clear = fx->clearColour & 0xFFFFFFu;
             int drawn = 0;
