@@ -45,8 +45,8 @@ const Path& track()
     return path;
 }
 
-// Where the chain lift starts and the crest it pulls the cars to, as
-// distances along the track, and the bottom of the first drop.
+// Where the chain lift starts, the crest it pulls the cars up to, and the
+// bottom of the first drop, as distances along the track.
 struct Landmarks {
     double liftStart, crest, dropBottom;
 };
@@ -54,7 +54,7 @@ struct Landmarks {
 Landmarks landmarks()
 {
     const Path& p = track();
-    Landmarks m{0, 0, 0};
+    Landmarks m{p.controlDistance(1), 0, 0};
     double top = -INFINITY, bottom = INFINITY;
     for (double s = 0; s < p.length(); s += 0.25) {
         double z = p.at(s).z;
@@ -63,12 +63,6 @@ Landmarks landmarks()
     for (double s = m.crest; s < m.crest + p.length() * 0.3; s += 0.25) {
         double z = p.at(s).z;
         if (z < bottom) bottom = z, m.dropBottom = s;
-    }
-    // The lift begins at the lowest point before the crest.
-    double low = INFINITY;
-    for (double s = m.crest - p.length() * 0.35; s < m.crest; s += 0.25) {
-        double z = p.at(s).z;
-        if (z < low) low = z, m.liftStart = s;
     }
     return m;
 }
@@ -79,17 +73,16 @@ std::vector<V3> ride()
     const Path& p = track();
     const Landmarks m = landmarks();
     const double len = p.length(), crestZ = p.at(m.crest).z;
-    auto inLift = [&](double s) {
-        double d = std::fmod(s - m.liftStart + len, len);
-        return d < std::fmod(m.crest - m.liftStart + len, len);
-    };
-    // Time to each point of the track at its own speed, then scaled to one
-    // pass of the scene.
-    const double step = 0.1, lift = 1.0, crestSpeed = 1.2, g = 1.0;
+    auto inLift = [&](double s) { return s >= m.liftStart && s < m.crest; };
+    // Time to each point of the track at its own speed: steady up the
+    // lift, then as fast as the fall from the crest makes it (g in units of
+    // the lift's speed squared per unit of height), scaled to one pass of
+    // the scene.
+    const double step = 0.1, g = 0.14;
     std::vector<double> time{0};
     for (double s = step; s <= len + 1e-9; s += step) {
         double mid = s - step / 2;
-        double v = inLift(mid) ? lift : std::sqrt(crestSpeed * crestSpeed + 2 * g * std::max(0.0, crestZ - p.at(mid).z));
+        double v = inLift(mid) ? 1.0 : std::sqrt(1.0 + 2 * g * std::max(0.0, crestZ - p.at(mid).z));
         time.push_back(time.back() + step / v);
     }
     const double scale = kPathSteps / kStepsPerSecond / time.back();

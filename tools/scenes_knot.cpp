@@ -1,5 +1,6 @@
-// The knot: a thick trefoil, drawn flat and lit in orange by the script and
-// shown through the dot mosaic, so it is built big and chunky. Its
+// The knot: a trefoil, drawn flat and lit in orange by the script and seen
+// through the dot mosaic, 16 pixels a dot: so it is built big, with a tube
+// two dots thick and holes wide enough to show between the dots. Its
 // keyframer has no nodes, which makes the renderer tumble it slowly about
 // all three axes 144 units in front of the eye.
 
@@ -12,8 +13,8 @@
 namespace {
 
 constexpr int kP = 2, kQ = 3;    // turns round the axis and through the hole
-constexpr double kR = 54, kr = 22; // the knot's two radii
-constexpr double kTube = 15;
+constexpr double kR = 58, kr = 24; // the knot's two radii
+constexpr double kTube = 10;
 constexpr int kSteps = 240, kSides = 16;
 
 SceneFile knotScene()

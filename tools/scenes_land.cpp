@@ -1,5 +1,5 @@
 // The two landscape flights over the night sky: a snowy valley under the
-// moon, then, after the white flash, green hills at dusk. Each is one
+// moon, then, after the white flash, green hills in the evening sun. Each is one
 // textured mesh of terrain with its light and shadows painted into a
 // 1024 x 1024 texture draped over the whole of it, and a camera that flies
 // along the valley floor, looking ahead and a little down, banking into the
@@ -22,7 +22,8 @@
 
 namespace {
 
-constexpr int kTexture = 1024; // texels a side, one height sample each
+constexpr int kTexture = 1024; // texels a side
+constexpr int kSamples = 512;  // heights a side
 constexpr int kCells = 72;     // mesh squares a side
 constexpr int kKeyEvery = 15;  // frames between camera keys
 
@@ -31,6 +32,11 @@ float smoothstep(double e0, double e1, double x)
     double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
     return static_cast<float>(t * t * (3 - 2 * t));
 }
+
+// The middle of texel column i, row j of a landscape texture, row 0 at
+// the north edge.
+double texelX(int i, double size) { return (i + 0.5) / kTexture * size - size / 2; }
+double texelY(int j, double size) { return size / 2 - (j + 0.5) / kTexture * size; }
 
 // Sharp-crested mountains: each octave of the noise folded at zero.
 double ridges(const TileableNoise& noise, double u, double v, int period, int octaves)
@@ -81,10 +87,11 @@ void addCamera(SceneFile& scene, const Heightfield& land, const Flight& f)
         V3 t(q.x, q.y, floorAt(s + f.lookAhead) + f.height * 0.35);
         eye.positions.push_back({frame, e});
         target.positions.push_back({frame, t});
-        // Bank by how fast the heading turns: left turns roll left.
+        // Bank into the turn, by how fast the heading turns. The turn is
+        // positive to the left; a positive roll banks to the right.
         V3 d0 = f.path->direction(s), d1 = f.path->direction(s + 60);
         double turn = std::atan2(cross(d0, d1).z, dot(d0, d1));
-        eye.rolls.push_back({frame, std::clamp(turn * 55.0, -25.0, 25.0)});
+        eye.rolls.push_back({frame, std::clamp(-turn * 55.0, -25.0, 25.0)});
     }
     if (f.loop) {
         // The last key is the first again, so the loop closes.
@@ -123,11 +130,17 @@ const Path& winterPath()
     return path;
 }
 
-Heightfield winterLand()
+const PathDistance& winterRiver()
+{
+    static const PathDistance river(winterPath(), kWinterSize, 160);
+    return river;
+}
+
+Heightfield makeWinterLand()
 {
     const TileableNoise noise(4711), floorNoise(4712);
-    const PathDistance valley(winterPath(), kWinterSize, 160);
-    return Heightfield(kTexture, kWinterSize, [&](double x, double y) {
+    const PathDistance& valley = winterRiver();
+    return Heightfield(kSamples, kWinterSize, [&](double x, double y) {
         double u = x / kWinterSize + 0.5, v = y / kWinterSize + 0.5;
         double m = std::pow(ridges(noise, u, v, 5, 5), 1.7);
         double open = smoothstep(35, 230, valley.at(x, y));
@@ -137,23 +150,30 @@ Heightfield winterLand()
     });
 }
 
+// Worked out once, for the mesh and for its texture alike.
+const Heightfield& winterLand()
+{
+    static const Heightfield land = makeWinterLand();
+    return land;
+}
+
 // Snow lit by the low moon: blue where it turns away or lies in shadow,
 // bare dark rock where it is too steep to hold snow, black-green pines on
 // the lower slopes, and the frozen river along the valley floor.
 void writeWinterTexture(const std::filesystem::path& file)
 {
-    const Heightfield land = winterLand();
-    const PathDistance river(winterPath(), kWinterSize, 160);
+    const Heightfield& land = winterLand();
+    const PathDistance& river = winterRiver();
     const V3 moon = normalized(V3(0.75, 0.45, 0.42));
     const std::vector<float> lit = land.sunlight(moon);
     const TileableNoise grain(99), clumps(98);
     Canvas c(kTexture, kTexture, false);
     c.shade([&](int i, int j) {
-        const double x = land.xOf(i), y = land.yOf(j), h = land.sample(i, j);
+        const double x = texelX(i, kWinterSize), y = texelY(j, kWinterSize), h = land.at(x, y);
         const float u = static_cast<float>(i) / kTexture, v = static_cast<float>(j) / kTexture;
-        const V3 n = land.normal(i, j);
+        const V3 n = land.normalAt(x, y);
         const float steep = smoothstep(0.45, 0.7, 1 - n.z);
-        const float light = static_cast<float>(std::max(0.0, dot(n, moon))) * lit[static_cast<size_t>(j) * kTexture + i];
+        const float light = static_cast<float>(std::max(0.0, dot(n, moon)) * land.lookup(lit, x, y));
         const float g = grain.fractal(u, v, 64, 3, 0.6f);
 
         Rgb snow = mix(hex(0x5E6F9E), hex(0xF2F6FF), std::clamp(0.2f + 1.05f * light + 0.05f * g, 0.0f, 1.0f));
@@ -182,7 +202,7 @@ void writeWinterTexture(const std::filesystem::path& file)
 
 SceneFile winterScene()
 {
-    const Heightfield land = winterLand();
+    const Heightfield& land = winterLand();
     Flight f;
     f.path = &winterPath();
     f.start = 90;
@@ -207,11 +227,17 @@ const Path& summerPath()
     return path;
 }
 
-Heightfield summerLand()
+const PathDistance& summerRiver()
+{
+    static const PathDistance river(summerPath(), kSummerSize, 192);
+    return river;
+}
+
+Heightfield makeSummerLand()
 {
     const TileableNoise hills(808), detail(809);
-    const PathDistance valley(summerPath(), kSummerSize, 192);
-    return Heightfield(kTexture, kSummerSize, [&](double x, double y) {
+    const PathDistance& valley = summerRiver();
+    return Heightfield(kSamples, kSummerSize, [&](double x, double y) {
         double u = x / kSummerSize + 0.5, v = y / kSummerSize + 0.5;
         double rolling = 0.5 + 0.5 * hills.fractal(static_cast<float>(u), static_cast<float>(v), 4, 4, 0.5f);
         double peaks = std::pow(ridges(detail, u, v, 6, 4), 2.2);
@@ -221,14 +247,22 @@ Heightfield summerLand()
     });
 }
 
-// Green hills at dusk: a warm low sun from the west, meadows on the gentle
-// ground, a patchwork of fields along the river, woods on the slopes, grey
-// rock on the crests, and the river winding along the valley floor.
+// Worked out once, for the mesh and for its texture alike.
+const Heightfield& summerLand()
+{
+    static const Heightfield land = makeSummerLand();
+    return land;
+}
+
+// Green hills late in the day: a warm sun from the west, meadows on the
+// gentle ground, a patchwork of fields along the river, woods on the
+// slopes, grey rock on the crests, and the river winding along the valley
+// floor.
 void writeSummerTexture(const std::filesystem::path& file)
 {
-    const Heightfield land = summerLand();
-    const PathDistance river(summerPath(), kSummerSize, 192);
-    const V3 sun = normalized(V3(-0.8, 0.35, 0.4));
+    const Heightfield& land = summerLand();
+    const PathDistance& river = summerRiver();
+    const V3 sun = normalized(V3(-0.7, 0.3, 0.62));
     const std::vector<float> lit = land.sunlight(sun);
     const TileableNoise grain(77), woods(78), fields(79);
     Random random(80);
@@ -238,22 +272,21 @@ void writeSummerTexture(const std::filesystem::path& file)
 
     Canvas c(kTexture, kTexture, false);
     c.shade([&](int i, int j) {
-        const double x = land.xOf(i), y = land.yOf(j), h = land.sample(i, j);
+        const double x = texelX(i, kSummerSize), y = texelY(j, kSummerSize), h = land.at(x, y);
         const float u = static_cast<float>(i) / kTexture, v = static_cast<float>(j) / kTexture;
-        const V3 n = land.normal(i, j);
+        const V3 n = land.normalAt(x, y);
         const float steep = smoothstep(0.35, 0.65, 1 - n.z);
-        const float direct = static_cast<float>(std::max(0.0, dot(n, sun))) * lit[static_cast<size_t>(j) * kTexture + i];
+        const float direct = static_cast<float>(std::max(0.0, dot(n, sun)) * land.lookup(lit, x, y));
         const float g = grain.fractal(u, v, 64, 3, 0.6f);
         const double w = river.at(x, y);
 
         Rgb ground = mix(hex(0x5B8F3C), hex(0x86AE52), 0.5f + 0.5f * g);
-        // Fields on the flat land near the river, in strips of a few
-        // colours with a hedge along one side.
+        // Fields on the flat land near the river, a patchwork of a few
+        // colours.
         if (w < 150 && steep < 0.3f) {
             double a = (x + y * 0.35) / 34.0 + 400, b = (y - x * 0.35) / 22.0 + 400;
             Rgb crop = crops[static_cast<size_t>((static_cast<int>(b) & 31) * 32 + (static_cast<int>(a) & 31))];
-            crop = mix(crop, ground, 0.35f + 0.2f * g);
-            if (std::fmod(a, 1.0) < 0.06) crop = mix(crop, hex(0x3E6A2C), 0.7f);
+            crop = mix(crop, ground, 0.25f + 0.2f * g);
             ground = mix(crop, ground, smoothstep(110, 150, w));
         }
         const float wood = woods.fractal(u, v, 12, 4) * 1.8f + steep * 0.9f - 0.15f;
@@ -276,7 +309,7 @@ void writeSummerTexture(const std::filesystem::path& file)
 
 SceneFile summerScene()
 {
-    const Heightfield land = summerLand();
+    const Heightfield& land = summerLand();
     Flight f;
     f.path = &summerPath();
     f.start = 0;

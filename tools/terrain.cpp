@@ -18,22 +18,23 @@ double Heightfield::sample(int i, int j) const
     return h_[static_cast<size_t>(j) * n_ + i];
 }
 
-double Heightfield::at(double x, double y) const
+double Heightfield::lookup(const std::vector<float>& field, double x, double y) const
 {
     double fi = (x + size_ / 2) / size_ * n_ - 0.5, fj = (size_ / 2 - y) / size_ * n_ - 0.5;
     int i = static_cast<int>(std::floor(fi)), j = static_cast<int>(std::floor(fj));
     double a = fi - i, b = fj - j;
-    return (sample(i, j) * (1 - a) + sample(i + 1, j) * a) * (1 - b) +
-           (sample(i, j + 1) * (1 - a) + sample(i + 1, j + 1) * a) * b;
+    auto v = [&](int ii, int jj) {
+        ii = std::clamp(ii, 0, n_ - 1);
+        jj = std::clamp(jj, 0, n_ - 1);
+        return static_cast<double>(field[static_cast<size_t>(jj) * n_ + ii]);
+    };
+    return (v(i, j) * (1 - a) + v(i + 1, j) * a) * (1 - b) + (v(i, j + 1) * (1 - a) + v(i + 1, j + 1) * a) * b;
 }
 
-V3 Heightfield::normal(int i, int j) const
+V3 Heightfield::normalAt(double x, double y) const
 {
-    const double cell = size_ / n_;
-    double dx = (sample(i + 1, j) - sample(i - 1, j)) / (2 * cell);
-    // Rows run southwards, so y grows towards row j - 1.
-    double dy = (sample(i, j - 1) - sample(i, j + 1)) / (2 * cell);
-    return normalized(V3(-dx, -dy, 1));
+    const double d = size_ / n_;
+    return normalized(V3(at(x - d, y) - at(x + d, y), at(x, y - d) - at(x, y + d), 2 * d));
 }
 
 std::vector<float> Heightfield::sunlight(const V3& towardsLight) const
@@ -107,7 +108,7 @@ Path::Path(std::vector<V3> controls, bool closed) : closed_(closed)
         return controls[static_cast<size_t>(std::clamp(i, 0L, static_cast<long>(n) - 1))];
     };
     const long segments = closed ? static_cast<long>(n) : static_cast<long>(n) - 1;
-    const int per = 48;
+    const int per = kPerSegment;
     for (long s = 0; s < segments; ++s)
         for (int k = 0; k < per; ++k) {
             double t = static_cast<double>(k) / per, t2 = t * t, t3 = t2 * t;
@@ -129,6 +130,11 @@ V3 Path::at(double s) const
     i = std::clamp<size_t>(i, 1, points_.size() - 1);
     double span = distance_[i] - distance_[i - 1];
     return lerp(points_[i - 1], points_[i], span > 0 ? (s - distance_[i - 1]) / span : 0);
+}
+
+double Path::controlDistance(size_t i) const
+{
+    return distance_[std::min(i * kPerSegment, distance_.size() - 1)];
 }
 
 V3 Path::direction(double s) const { return normalized(at(s + 0.5) - at(s - 0.5)); }

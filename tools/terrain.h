@@ -8,8 +8,8 @@
 
 // A square landscape: heights on a grid of n x n samples over size x size
 // scene units about the origin, x to the east, y to the north, z up. Sample
-// (i, j) is the middle of texel column i, row j of the landscape's texture,
-// row 0 at the north edge, so the texture drapes over the mesh exactly.
+// (i, j) is the middle of cell column i, row j, row 0 at the north edge, as
+// a texture's texels lie when it drapes over the whole landscape.
 class Heightfield {
 public:
     Heightfield(int n, double size, const std::function<double(double x, double y)>& height);
@@ -19,12 +19,14 @@ public:
     // Height at a sample, clamped to the grid.
     double sample(int i, int j) const;
     // Height anywhere, bilinear between the samples.
-    double at(double x, double y) const;
+    double at(double x, double y) const { return lookup(h_, x, y); }
+    // Any field of one value a sample (such as sunlight's), bilinear.
+    double lookup(const std::vector<float>& field, double x, double y) const;
     // Scene position of a sample's middle.
     double xOf(int i) const { return (i + 0.5) / n_ * size_ - size_ / 2; }
     double yOf(int j) const { return size_ / 2 - (j + 0.5) / n_ * size_; }
-    // The unit normal at a sample, from its neighbours.
-    V3 normal(int i, int j) const;
+    // The unit normal anywhere, from the heights a sample either side.
+    V3 normalAt(double x, double y) const;
     // 1 where a sample sees the light (a direction towards it), down to 0
     // in the shadow of higher ground; softened over a few samples.
     std::vector<float> sunlight(const V3& towardsLight) const;
@@ -46,13 +48,16 @@ public:
     Path(std::vector<V3> controls, bool closed);
 
     double length() const { return total_; }
+    // The distance along the curve to control point i.
+    double controlDistance(size_t i) const;
     // The point at distance s along the curve (wrapped on a closed curve,
     // clamped on an open one) and its unit direction.
     V3 at(double s) const;
     V3 direction(double s) const;
 
 private:
-    std::vector<V3> points_; // dense samples
+    static constexpr int kPerSegment = 48;
+    std::vector<V3> points_; // dense samples, kPerSegment a segment
     std::vector<double> distance_;
     double total_ = 0;
     bool closed_;
