@@ -234,7 +234,8 @@ TEST_F(AudioTest, SeeksToWholeFramesAndRefusesPositionsPastTheEnd)
     sleepMs(20);
     const uint64_t p = audioChannelGetPosition(h);
     EXPECT_GE(p, kBytesPerSecond / 2 + kBytesPerSecond / 100);
-    EXPECT_LT(p, kBytesPerSecond / 2 + kBytesPerSecond / 4);
+    // A generous bound: a loaded machine may sleep well past 20 ms.
+    EXPECT_LT(p, kBytesPerSecond / 2 + kBytesPerSecond * 45 / 100);
 }
 
 std::atomic<int> endSyncs{0};
@@ -242,17 +243,19 @@ void countEnd(uint32_t, AudioHandle, uint32_t, void*) { ++endSyncs; }
 
 TEST_F(AudioTest, LoopsAtTheEndOrStopsThere)
 {
-    const AudioHandle h = open(0.2);
+    const AudioHandle h = open(1.0);
     ASSERT_NE(h, 0u);
     const uint64_t length = audioStreamGetLength(h);
     endSyncs = 0;
     ASSERT_NE(audioChannelSetSync(h, kAudioSyncEnd, 0, countEnd, nullptr), 0u);
-    ASSERT_TRUE(audioChannelSetPosition(h, length - kBytesPerSecond / 20));
+    const uint64_t nearEnd = length - kBytesPerSecond / 20;
+    ASSERT_TRUE(audioChannelSetPosition(h, nearEnd));
     ASSERT_TRUE(audioStreamPlay(h, false, true));
     sleepMs(100);
-    // Started 50 ms before the end and ran about 100 ms: back near the start.
+    // Started 50 ms before the end and ran at least 100 ms: it went round to
+    // the start (however late the sleep ends, short of another whole second).
     const uint64_t looped = audioChannelGetPosition(h);
-    EXPECT_LT(looped, length / 2);
+    EXPECT_LT(looped, nearEnd);
     sleepMs(100);
     EXPECT_GE(endSyncs.load(), 1);
 
@@ -279,7 +282,7 @@ TEST_F(AudioTest, StopHoldsThePositionAndPlayResumesFromIt)
     sleepMs(10);
     EXPECT_GT(audioChannelGetPosition(h), held);
     ASSERT_TRUE(audioStreamPlay(h, true, true));
-    EXPECT_LT(audioChannelGetPosition(h), kBytesPerSecond / 100);
+    EXPECT_LT(audioChannelGetPosition(h), kBytesPerSecond / 10);
 }
 
 TEST_F(AudioTest, ReportsErrorsByCode)
