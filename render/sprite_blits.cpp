@@ -148,6 +148,14 @@ void Image::drawSprite(Image* sprite, int x, int y, float z, int alpha)
     }
 
     const float distance = -z;
+    // blue / 255 for every blue, so the pixel loop has no division.
+    static const std::array<float, 256> blueBias = [] {
+        std::array<float, 256> bias{};
+        for (int b = 0; b < 256; ++b) {
+            bias[static_cast<std::size_t>(b)] = static_cast<float>(b) / 255.0f;
+        }
+        return bias;
+    }();
     float srcRow = 0.0f;
     advanceBy(srcRow, stepRow, rows.first);
     for (long long i = rows.first; i < rows.end; ++i) {
@@ -165,7 +173,7 @@ void Image::drawSprite(Image* sprite, int x, int y, float z, int alpha)
             if (blue == 0) {
                 continue;
             }
-            const float d = distance - static_cast<float>(blue) / 255.0f;
+            const float d = distance - blueBias[blue];
             if (depth[j] > d) {
                 dst[j] = blendSprite(texel, dst[j], alpha);
                 depth[j] = d;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "sequencer/brush_steps.h"
 #include "sequencer/colour.h"
 #include "sequencer/pixel_array.h"
 #include "sequencer/truncate.h"
@@ -72,46 +73,10 @@ void stampBrush(uint32_t* dst, int x, int y, uint32_t colour, int w, int h, int 
     }
 }
 
-// The clamp uses the fixed frame size, not the destination's: the brush never
-// reaches column 511 and ends on row 383.
-void clampEnd(int& x, int& y, int bw, int bh)
-{
-    if (x < 0) {
-        x = 0;
-    }
-    if (x + bw >= 511) {
-        x = 511 - bw;
-    }
-    if (y < 0) {
-        y = 0;
-    }
-    if (y + bh >= 383) {
-        y = 384 - bh;
-    }
-}
-
 } // namespace
 
 void drawThickLine(uint32_t* dst, int x0, int y0, int x1, int y1, uint32_t colour, int w, int h, int bw, int bh)
 {
-    clampEnd(x0, y0, bw, bh);
-    clampEnd(x1, y1, bw, bh);
-    const int dx = std::abs(x1 - x0);
-    const int dy = std::abs(y1 - y0);
-    const int sx = x1 >= x0 ? 1 : -1;
-    const int sy = y1 >= y0 ? 1 : -1;
-    float a = 0.0f;
-    if (dx > 0 && dy <= dx) {
-        const float m = static_cast<float>(sy * dy) / static_cast<float>(dx);
-        for (int k = 0; k < dx; ++k) {
-            stampBrush(dst, x0 + k * sx, y0 + truncToInt(a), colour, w, h, bw, bh);
-            a = a + m;
-        }
-    } else if (dy > 0) {
-        const float r = static_cast<float>(sx * dx) / static_cast<float>(dy);
-        for (int k = 0; k < dy; ++k) {
-            stampBrush(dst, x0 + truncToInt(a), y0 + k * sy, colour, w, h, bw, bh);
-            a = a + r;
-        }
-    }
+    brush_steps::stepBrush(x0, y0, x1, y1, bw, bh,
+                           [&](int x, int y, int, int) { stampBrush(dst, x, y, colour, w, h, bw, bh); });
 }
