@@ -24,6 +24,7 @@
 #include "effects/fx_lights.h"
 #include "effects/fx_noise.h"
 #include "effects/fx_screen.h"
+#include "render/frustum.h"
 #include "effects/fx_sticks.h"
 #include "host/demo_script.h"
 #include "sequencer/texture_list.h"
@@ -236,6 +237,9 @@ private:
 void BM_ScriptPass(benchmark::State& state)
 {
     ScriptData data;
+    // The view volume the program sets up before its script, so the 3D
+    // rows draw as they do in the demo.
+    setupFrustum(256.0f, 511.0f, 383.0f, -1.0f, -10000.0f);
     Timeline timeline;
     timeline.setSize(kW, kH);
     timeline.setLength(300.0f);

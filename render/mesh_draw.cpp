@@ -68,6 +68,26 @@ int clippableFaces(const Mesh& mesh)
 
 using Clipper = void (*)(ClipPolygon*, const ClipPolygon*, const Plane*);
 
+constexpr int kAllPlanes = (1 << kClipStages) - 1;
+
+// Which frustum planes a point lies strictly inside of (bits 0-5) and
+// strictly outside of (bits 6-11), by the clippers' own signed distance.
+int planeSides(const Vector3& p)
+{
+    int sides = 0;
+    for (int k = 0; k < kClipStages; ++k) {
+        const Plane& plane = frustumPlanes[k];
+        const float dot = p.x * plane.normal.x + p.y * plane.normal.y + p.z * plane.normal.z;
+        const float d = dot - plane.distance;
+        if (d > 0.0f) {
+            sides |= 1 << k;
+        } else if (d < 0.0f) {
+            sides |= 1 << (k + kClipStages);
+        }
+    }
+    return sides;
+}
+
 // Seeds every face's base polygon from the transformed vertices, clips it
 // through the six planes and fans the last stage into the triangle list.
 // A face whose corners are not all vertices of the mesh gives no polygon.
@@ -90,13 +110,26 @@ void clipAndFan(Mesh& mesh, Seed seed, Clipper clip, bool wireFlags)
         } else {
             base.vertexCount = 0;
         }
+        // Most faces lie wholly inside the frustum, where the six clips
+        // would only hand the corners on (rotated once a plane, so back in
+        // order after six), or wholly outside one plane, where they would
+        // leave nothing: only the others go through the clippers.
         const ClipPolygon* in = &base;
-        for (int k = 0; k < kClipStages; ++k) {
-            ClipPolygon* out = &mesh.stagePolygons[static_cast<size_t>(k)][fi];
-            clip(out, in, &frustumPlanes[k]);
-            in = out;
+        int n = base.vertexCount;
+        if (n == 3) {
+            const RenderVertex* v = base.vertices.data();
+            const int shared = planeSides(v[0].position) & planeSides(v[1].position) & planeSides(v[2].position);
+            if ((shared >> kClipStages) != 0) {
+                n = 0;
+            } else if ((shared & kAllPlanes) != kAllPlanes) {
+                for (int k = 0; k < kClipStages; ++k) {
+                    ClipPolygon* out = &mesh.stagePolygons[static_cast<size_t>(k)][fi];
+                    clip(out, in, &frustumPlanes[k]);
+                    in = out;
+                }
+                n = std::min(in->vertexCount, in->capacity());
+            }
         }
-        const int n = std::min(in->vertexCount, in->capacity());
         for (int j = 0; j + 2 < n && count + 3 <= capacity; ++j) {
             RenderVertex* t = &mesh.triangles[static_cast<size_t>(count)];
             t[0] = in->vertices[0];

@@ -136,6 +136,26 @@ TEST(MeshDraw, FacesAreClippedToTheFrameAndFanned)
     }
 }
 
+// Six clips hand a face wholly inside on rotated once a plane: its corners
+// come out in their own order, whatever path the pipeline takes.
+TEST(MeshDraw, FacesInsideTheFrustumKeepTheirCornerOrder)
+{
+    SceneFixture f;
+    const std::vector<Vector3> points = screenTriangle();
+    Mesh& mesh = f.addMesh(points, {{0, 1, 2}, {2, 0, 1}}, 1);
+    f.prepare();
+    f.draw(mesh);
+    ASSERT_EQ(mesh.triangleVertexCount, 6);
+    const int order[6] = {0, 1, 2, 2, 0, 1};
+    for (int i = 0; i < 6; ++i) {
+        const Vector3& p = mesh.triangles[static_cast<size_t>(i)].position;
+        const Vector3& want = points[static_cast<size_t>(order[i])];
+        EXPECT_EQ(p.x, want.x);
+        EXPECT_EQ(p.y, want.y);
+        EXPECT_EQ(p.z, want.z);
+    }
+}
+
 // A triangle tilted so that the normal of its projected corners has
 // z = +-0.5: half intensity from the side the light comes from, black or
 // hidden from the other.
