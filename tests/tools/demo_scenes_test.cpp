@@ -17,7 +17,6 @@
 
 #include "formats/reader_3ds.h"
 #include "model/scene.h"
-#include "platform/image_file.h"
 #include "render/fx_3ds.h"
 #include "support/demo_timeline.h"
 #include "support/read_3ds.h"
