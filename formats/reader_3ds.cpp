@@ -91,7 +91,9 @@ bool Reader3ds::readChunk()
             break;
         }
     }
-    return in_.position() < fileSize;
+    // The size is taken as signed: a Main chunk length of 2 GiB or more
+    // ends the walk right after that chunk.
+    return static_cast<int64_t>(in_.position()) < static_cast<int32_t>(fileSize);
 }
 
 void Reader3ds::skip(int64_t count) { in_.skip(count); }

@@ -117,10 +117,16 @@ std::vector<BadFile> badFiles()
          [](const auto& s) {
              EXPECT_EQ(s.dump, "Chunk: 0x4D4D (Main chunk) with length: 0 bytes\nFilesize: 0\n\nFile pointer: 00000006\n");
          }},
-        {"main chunk longer than the file", Chunk(0x4D4D).add(Chunk(0xB000)).length(0xFFFFFFFF).bytes(),
+        {"main chunk longer than the file", Chunk(0x4D4D).add(Chunk(0xB000)).length(0x7FFFFFFF).bytes(),
          [](const auto& s) {
              EXPECT_EQ(s.scene.getKeyframerCount(), 1);
              EXPECT_NE(s.dump.find("\nFile pointer: 0000000C\n"), std::string::npos);
+         }},
+        {"main chunk length beyond the signed range", Chunk(0x4D4D).add(Chunk(0xB000)).length(0x80000000).bytes(),
+         [](const auto& s) {
+             EXPECT_EQ(s.dump, "Chunk: 0x4D4D (Main chunk) with length: -2147483648 bytes\nFilesize: -2147483648\n"
+                               "\nFile pointer: 00000006\n");
+             EXPECT_EQ(s.scene.getKeyframerCount(), 0);
          }},
         {"skipped chunk of length 0 moves nothing back",
          fixture::mainChunk({Chunk(0xB009).length(0), Chunk(0xB000)}),
