@@ -370,7 +370,7 @@ void Reader3ds::readPositionTrack()
         const int32_t frame = in_.i32();
         dump("  Frame number: %i\n", frame);
         const uint16_t spline = in_.u16();
-        dump("   Acceleration data present: %i\n", static_cast<int16_t>(spline));
+        dump("   Acceleration data present: %i\n", spline);
         readSplineValues(spline, key != nullptr ? &key->tcb : nullptr);
         const Vector3 p = readPoint(in_);
         dump("    Position: [%.2f, %.2f, %.2f]\n", p.x, p.y, p.z);
@@ -393,7 +393,7 @@ void Reader3ds::readRotationTrack()
         const int32_t frame = in_.i32();
         dump("Key number: %i\n", frame);
         const uint16_t spline = in_.u16();
-        dump("Acceleration data present: %i\n", static_cast<int16_t>(spline));
+        dump("Acceleration data present: %i\n", spline);
         readSplineValues(spline, nullptr);
         dump("Angle: %.2f\n", in_.f32());
         const Vector3 axis = readPoint(in_);
@@ -411,7 +411,7 @@ void Reader3ds::readScaleTrack()
     for (int32_t k = 0; k < header.keys && in_.fits(kVectorKeySize); ++k) {
         dump("Key number: %i\n", in_.i32());
         const uint16_t spline = in_.u16();
-        dump("Acceleration data present: %i\n", static_cast<int16_t>(spline));
+        dump("Acceleration data present: %i\n", spline);
         readSplineValues(spline, nullptr);
         const Vector3 size = readPoint(in_);
         dump("Size: [%.2f, %.2f, %.2f]\n", size.x, size.y, size.z);
@@ -424,7 +424,7 @@ void Reader3ds::readColorTrack()
     for (int32_t k = 0; k < header.keys && in_.fits(kVectorKeySize); ++k) {
         dump("Key number: %i\n", in_.i32());
         const uint16_t spline = in_.u16();
-        dump("Acceleration data present: %i\n", static_cast<int16_t>(spline));
+        dump("Acceleration data present: %i\n", spline);
         readSplineValues(spline, nullptr);
         readPoint(in_);
     }
@@ -440,7 +440,7 @@ void Reader3ds::readRollTrack()
         const int32_t frame = in_.i32();
         dump("Key number: %i\n", frame);
         const uint16_t spline = in_.u16();
-        dump("Acceleration data present: %i\n", static_cast<int16_t>(spline));
+        dump("Acceleration data present: %i\n", spline);
         readSplineValues(spline, nullptr);
         const float angle = in_.f32();
         dump("Angle: %.2f\n", angle);

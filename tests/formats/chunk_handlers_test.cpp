@@ -261,6 +261,40 @@ TEST(ChunkHandlers, SecondPositionTrackOfANodeKeepsTheFirstTracksFrames)
     EXPECT_EQ(node->lastKeyIndex, 2);
 }
 
+TEST(ChunkHandlers, TrackHeaderFlagsDumpSignedKeyFlagsAsTheirWord)
+{
+    // Flag words with the top bit set; the key's flags announce no value.
+    const struct {
+        uint16_t id;
+        std::vector<float> values; // the key's own fields after its flags
+        const char* lines;
+    } cases[] = {
+        {0xB020, {1, 2, 3},
+         " Flag: -32768\n Number of keys: 1\n  Frame number: 1\n   Acceleration data present: 32768\n"
+         "    Position: [1.00, 2.00, 3.00]\n"},
+        {0xB021, {4, 0, 0, 1},
+         "Flag: -32768\nNumber of keys: 1\nKey number: 1\nAcceleration data present: 32768\nAngle: 4.00\n"
+         "Axis: [0.00, 0.00, 1.00]\n"},
+        {0xB022, {2, 2, 2},
+         "Flag: -32768\nNumber of keys: 1\nKey number: 1\nAcceleration data present: 32768\nSize: [2.00, 2.00, 2.00]\n"},
+        {0xB025, {1, 0, 0}, "Flag: -32768\nNumber of keys: 1\nKey number: 1\nAcceleration data present: 32768\n"},
+        {0xB024, {30}, "Flag: -32768\nNumber of keys: 1\nKey number: 1\nAcceleration data present: 32768\nAngle: 30.00\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        Chunk track = trackHeader(c.id, 0x8000, 1);
+        track.u32(1).u16(0x8000);
+        for (float v : c.values) {
+            track.f32(v);
+        }
+        fixture::TempDir dir;
+        auto loaded = fixture::read3ds(dir, fixture::mainChunk({track}));
+        const std::string body = fixture::dumpBody(loaded->dump);
+        ASSERT_NE(body.find('\n'), std::string::npos);
+        EXPECT_EQ(body.substr(body.find('\n') + 1), c.lines);
+    }
+}
+
 TEST(ChunkHandlers, RotationScaleColourAndRollKeysStayInStepOverSplineValues)
 {
     // Flags 0x0009 announce tension and ease-to values before each key's own.
