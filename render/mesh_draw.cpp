@@ -197,11 +197,11 @@ bool projectTriangle(const RenderVertex* entries, RenderVertex* corners)
     return true;
 }
 
+// The line drawer forces far ends onto the border of the frame itself and
+// draws nothing for an end that is not a number (a vertex at the eye).
 void drawLine(Image* target, Vector2 from, Vector2 to, uint32_t colour)
 {
-    if (withinScreenReach(from.x, from.y) && withinScreenReach(to.x, to.y)) {
-        drawLineAA(target->pixels, from.x, from.y, to.x, to.y, target->width, target->height, colour);
-    }
+    drawLineAA(target->pixels, from.x, from.y, to.x, to.y, target->width, target->height, colour);
 }
 
 Vector2 screenOf(const RenderVertex& corner) { return Vector2(corner.position.x, corner.position.y); }
@@ -231,17 +231,14 @@ void drawWire(Mesh& mesh, Image* target)
         }
         const Vector2 p = mesh.transformed[static_cast<size_t>(from)].screen;
         const Vector2 q = mesh.transformed[static_cast<size_t>(to)].screen;
-        if (!withinScreenReach(p.x, p.y) || !withinScreenReach(q.x, q.y)) {
-            return;
-        }
         int x0 = truncToInt(p.x);
         int y0 = truncToInt(p.y);
         int x1 = truncToInt(q.x);
         int y1 = truncToInt(q.y);
         // The clipped ends only decide whether the edge is drawn; the line
-        // itself runs between the float points.
+        // itself runs between the float points, however far off the frame.
         if (clipLineInt(x0, y0, x1, y1) != 0) {
-            drawLineAA(target->pixels, p.x, p.y, q.x, q.y, target->width, target->height, mesh.lineColour);
+            drawLine(target, p, q, mesh.lineColour);
         }
     };
     for (int i = 0; i < mesh.faceCount; ++i) {

@@ -491,6 +491,31 @@ TEST(MeshDraw, WireframeSkipsEdgesOffTheFrameAndKeepsThoseCrossingIt)
     }
 }
 
+// The unclipped wireframes hand far ends to the line drawer, which forces
+// them onto the border: a vertex just in front of the eye, far left of the
+// frame, still draws its edge along row 192 from column 0.
+TEST(MeshDraw, WireframesDrawEdgesToFarEndsOnTheBorder)
+{
+    const std::vector<Vector3> points = {Vector3(80.0f, 0.0f, -1.0f), atScreen(200, 192, -10),
+                                         atScreen(200, 300, -10)};
+    ASSERT_LT(RenderVertex(points[0]).screen.x, -20000.0f);
+    for (int mode : {0, -1}) {
+        SCOPED_TRACE(mode);
+        SceneFixture f(0);
+        Mesh& mesh = f.addMesh(points, {{0, 1, 2, 1, 0, 0}}, mode);
+        mesh.setRevealSpeed(0.5f);
+        f.prepare();
+        // The jittered wire shows the half at the edge's end vertex on its
+        // third call.
+        for (int call = 0; call < (mode == 0 ? 1 : 3); ++call) {
+            f.draw(mesh);
+        }
+        EXPECT_TRUE(litNear(f, 100, 192, 0));
+        EXPECT_TRUE(litNear(f, 2, 192, 0));
+        EXPECT_FALSE(litNear(f, 100, 250, 0));
+    }
+}
+
 // Mode 16 carries each face's edge flags through the clip: a corner cut
 // off the frame leaves no line along the border and no fan diagonal.
 TEST(MeshDraw, ClippedWireframeDrawsOnlyTheFacesOwnEdges)
