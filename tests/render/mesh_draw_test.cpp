@@ -719,6 +719,19 @@ TEST(MeshDrawExtras, IntegerDepthFillKeepsTheNearerTriangle)
         EXPECT_EQ(f.at(180, 170), 1u);
         EXPECT_EQ(intDepthBuffer[170 * kWidth + 180], -5 * 256);
     }
+    // The left edge runs from column 0 to column 2 over 6 rows, stepped by
+    // the whole part of 2/6 in 16.16: on row 3 it is still in column 0.
+    {
+        SceneFixture f(0);
+        allocIntDepthBuffer(kWidth, kHeight);
+        std::vector<RenderVertex> c(3);
+        c[0].position.set(0, 0, -5);
+        c[1].position.set(100, 1, -5);
+        c[2].position.set(2, 6, -5);
+        fillTriangleIntDepth(f.target.pixels, c.data(), 1u);
+        EXPECT_EQ(f.at(0, 3), 1u);
+        EXPECT_EQ(f.at(0, 4), 0u);
+    }
     SceneFixture f(0);
     allocIntDepthBuffer(0, 0);
     fillTriangleIntDepth(f.target.pixels, corners(-5.0f).data(), 1u);
