@@ -55,8 +55,10 @@ void fillTriangleIntDepth(uint32_t* pixels, const RenderVertex* corners, uint32_
         }
     }
     std::sort(c, c + 3, [](const Corner& a, const Corner& b) { return a.row < b.row; });
+    // An edge's value at a row: its top value stepped once per row by the
+    // whole part of (bottom - top) / rows, as a walk down the edge adds it.
     auto at = [](const Corner& a, const Corner& b, int row, int64_t Corner::*field) {
-        return b.row == a.row ? a.*field : a.*field + (b.*field - a.*field) * (row - a.row) / (b.row - a.row);
+        return b.row == a.row ? a.*field : a.*field + (b.*field - a.*field) / (b.row - a.row) * (row - a.row);
     };
     const int first = std::max(c[0].row, 0);
     const int end = std::min(c[2].row, kRenderHeight);

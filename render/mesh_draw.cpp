@@ -5,6 +5,7 @@
 // fillers; the wireframe and sprite modes draw straight from the projected
 // vertices. Every buffer is the mesh's own, sized once after loading.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 
@@ -70,22 +71,19 @@ using Clipper = void (*)(ClipPolygon*, const ClipPolygon*, const Plane*);
 
 constexpr int kAllPlanes = (1 << kClipStages) - 1;
 
-// Which frustum planes a point lies strictly inside of (bits 0-5) and
-// strictly outside of (bits 6-11), by the clippers' own signed distance.
-int planeSides(const Vector3& p)
+// Which frustum planes a point lies strictly inside of, one bit a plane, by
+// the clippers' own signed distance.
+int insidePlanes(const Vector3& p)
 {
-    int sides = 0;
+    int inside = 0;
     for (int k = 0; k < kClipStages; ++k) {
         const Plane& plane = frustumPlanes[k];
         const float dot = p.x * plane.normal.x + p.y * plane.normal.y + p.z * plane.normal.z;
-        const float d = dot - plane.distance;
-        if (d > 0.0f) {
-            sides |= 1 << k;
-        } else if (d < 0.0f) {
-            sides |= 1 << (k + kClipStages);
+        if (dot - plane.distance > 0.0f) {
+            inside |= 1 << k;
         }
     }
-    return sides;
+    return inside;
 }
 
 // Seeds every face's base polygon from the transformed vertices, clips it
@@ -112,22 +110,31 @@ void clipAndFan(Mesh& mesh, Seed seed, Clipper clip, bool wireFlags)
         }
         // Most faces lie wholly inside the frustum, where the six clips
         // would only hand the corners on (rotated once a plane, so back in
-        // order after six), or wholly outside one plane, where they would
-        // leave nothing: only the others go through the clippers.
+        // order after six). Up to the first plane that cuts a face, the
+        // clips hand its corners on just so; when no corner lies inside
+        // that plane, its clip leaves nothing. Past a cut the corners are
+        // rounded intersections, which only the clippers themselves can
+        // place on either side of a later plane.
         const ClipPolygon* in = &base;
         int n = base.vertexCount;
         if (n == 3) {
             const RenderVertex* v = base.vertices.data();
-            const int shared = planeSides(v[0].position) & planeSides(v[1].position) & planeSides(v[2].position);
-            if ((shared >> kClipStages) != 0) {
-                n = 0;
-            } else if ((shared & kAllPlanes) != kAllPlanes) {
-                for (int k = 0; k < kClipStages; ++k) {
-                    ClipPolygon* out = &mesh.stagePolygons[static_cast<size_t>(k)][fi];
-                    clip(out, in, &frustumPlanes[k]);
-                    in = out;
+            const int a = insidePlanes(v[0].position);
+            const int b = insidePlanes(v[1].position);
+            const int c = insidePlanes(v[2].position);
+            const int insideAll = a & b & c;
+            if (insideAll != kAllPlanes) {
+                const int firstCut = std::countr_one(static_cast<unsigned>(insideAll));
+                if (((a | b | c) >> firstCut & 1) == 0) {
+                    n = 0;
+                } else {
+                    for (int k = 0; k < kClipStages; ++k) {
+                        ClipPolygon* out = &mesh.stagePolygons[static_cast<size_t>(k)][fi];
+                        clip(out, in, &frustumPlanes[k]);
+                        in = out;
+                    }
+                    n = std::min(in->vertexCount, in->capacity());
                 }
-                n = std::min(in->vertexCount, in->capacity());
             }
         }
         for (int j = 0; j + 2 < n && count + 3 <= capacity; ++j) {
@@ -190,11 +197,11 @@ bool projectTriangle(const RenderVertex* entries, RenderVertex* corners)
     return true;
 }
 
+// The line drawer forces far ends onto the border of the frame itself and
+// draws nothing for an end that is not a number (a vertex at the eye).
 void drawLine(Image* target, Vector2 from, Vector2 to, uint32_t colour)
 {
-    if (withinScreenReach(from.x, from.y) && withinScreenReach(to.x, to.y)) {
-        drawLineAA(target->pixels, from.x, from.y, to.x, to.y, target->width, target->height, colour);
-    }
+    drawLineAA(target->pixels, from.x, from.y, to.x, to.y, target->width, target->height, colour);
 }
 
 Vector2 screenOf(const RenderVertex& corner) { return Vector2(corner.position.x, corner.position.y); }
@@ -224,17 +231,14 @@ void drawWire(Mesh& mesh, Image* target)
         }
         const Vector2 p = mesh.transformed[static_cast<size_t>(from)].screen;
         const Vector2 q = mesh.transformed[static_cast<size_t>(to)].screen;
-        if (!withinScreenReach(p.x, p.y) || !withinScreenReach(q.x, q.y)) {
-            return;
-        }
         int x0 = truncToInt(p.x);
         int y0 = truncToInt(p.y);
         int x1 = truncToInt(q.x);
         int y1 = truncToInt(q.y);
         // The clipped ends only decide whether the edge is drawn; the line
-        // itself runs between the float points.
+        // itself runs between the float points, however far off the frame.
         if (clipLineInt(x0, y0, x1, y1) != 0) {
-            drawLineAA(target->pixels, p.x, p.y, q.x, q.y, target->width, target->height, mesh.lineColour);
+            drawLine(target, p, q, mesh.lineColour);
         }
     };
     for (int i = 0; i < mesh.faceCount; ++i) {

@@ -1,10 +1,11 @@
 #pragma once
 
 // How far from the frame a projected point may lie and still be handed to
-// the drawers. Points beyond it (or not finite at all) come only from
-// vertices at or right next to the eye plane, where the projection blows
-// up; the drawers take integer positions, and such a point would overflow
-// their arithmetic or send a line or sprite across the whole frame.
+// the triangle fillers and the sprite and flare blits. Points beyond it (or
+// not finite at all) come only from vertices at or right next to the eye
+// plane, where the projection blows up; those drawers take integer
+// positions, which such a point would overflow. (Lines need no such limit:
+// the line drawer forces its ends onto the border of the frame.)
 constexpr float kScreenReach = 8192.0f;
 
 // False for NaN as well.

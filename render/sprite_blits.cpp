@@ -74,6 +74,23 @@ long long countBelow(float size)
     return n;
 }
 
+// A source position stepped count times by repeated addition, exactly as
+// the passed-over rows or columns would have stepped it. Once an addition
+// no longer changes the value, none after it does, which bounds the loop
+// for a sprite blown up far past the frame.
+float steppedFromZero(float step, long long count)
+{
+    float value = 0.0f;
+    for (long long i = 0; i < count; ++i) {
+        const float next = value + step;
+        if (next == value) {
+            break;
+        }
+        value = next;
+    }
+    return value;
+}
+
 } // namespace
 
 void Image::drawSprite(Image* sprite, int x, int y, float z, int alpha)
@@ -138,8 +155,7 @@ void Image::drawSprite(Image* sprite, int x, int y, float z, int alpha)
     // 0 as every row steps them.
     std::array<int, kFrameColumns> sourceColumn{};
     const long long count = cols.end - cols.first;
-    float srcCol = 0.0f;
-    advanceBy(srcCol, stepCol, cols.first);
+    float srcCol = steppedFromZero(stepCol, cols.first);
     for (long long j = 0; j < count; ++j) {
         const int sc = truncToInt(srcCol);
         // Rounding may carry the last step onto the edge; stay inside.
@@ -156,8 +172,7 @@ void Image::drawSprite(Image* sprite, int x, int y, float z, int alpha)
         }
         return bias;
     }();
-    float srcRow = 0.0f;
-    advanceBy(srcRow, stepRow, rows.first);
+    float srcRow = steppedFromZero(stepRow, rows.first);
     for (long long i = rows.first; i < rows.end; ++i) {
         int sr = truncToInt(srcRow);
         sr = sr < spriteHeight ? sr : spriteHeight - 1;

@@ -12,6 +12,7 @@
 #include "render/int_depth_buffer.h"
 #include "render/int_depth_fill.h"
 #include "render/mesh_draw.h"
+#include "render/polygon_clip.h"
 #include "support/render_scene.h"
 
 using namespace render_test;
@@ -153,6 +154,55 @@ TEST(MeshDraw, FacesInsideTheFrustumKeepTheirCornerOrder)
         EXPECT_EQ(p.x, want.x);
         EXPECT_EQ(p.y, want.y);
         EXPECT_EQ(p.z, want.z);
+    }
+}
+
+// Whatever short cut the pipeline takes, a face's triangles are those of its
+// six clips done one after another. The last cases are cut by one plane
+// with every corner just outside a later one: the rounded intersections of
+// the first cut land inside the later plane and leave a sliver there.
+TEST(MeshDraw, FanMatchesTheSixClipsInTurn)
+{
+    const std::vector<Vector3> cases[] = {
+        screenTriangle(),
+        {atScreen(-100, 200, -10), atScreen(200, 100, -10), atScreen(200, 300, -10)},
+        {atScreen(-300, 100, -10), atScreen(-100, 100, -10), atScreen(-200, 300, -10)},
+        {atScreen(-2000, -2000, -10), atScreen(3000, -2000, -10), atScreen(256, 3000, -10)},
+        {Vector3(-64.3621826f, 68.0381317f, -90.954361f), Vector3(-96.000679f, 62.8730392f, -84.0495911f),
+         Vector3(135.371902f, 71.5686188f, -95.673912f)},
+        {Vector3(25.8923264f, -16.274826f, -21.7564144f), Vector3(-24.5080204f, -18.1666203f, -24.2854023f),
+         Vector3(-8.13532448f, -14.04566f, -18.7764263f)},
+    };
+    for (const std::vector<Vector3>& points : cases) {
+        SCOPED_TRACE(testing::Message() << points[0].x << " " << points[0].y << " " << points[0].z);
+        SceneFixture f;
+        Mesh& mesh = f.addMesh(points, {{0, 1, 2}}, 1);
+        mesh.lighting = 0;
+        f.prepare();
+        f.draw(mesh);
+
+        ClipPolygon stage[2] = {ClipPolygon(kClipStageSlots), ClipPolygon(kClipStageSlots)};
+        for (int i = 0; i < 3; ++i) {
+            stage[0].vertices[static_cast<size_t>(i)].position = points[static_cast<size_t>(i)];
+        }
+        stage[0].vertexCount = 3;
+        for (int k = 0; k < kClipStages; ++k) {
+            clipPolygon(&stage[(k + 1) % 2], &stage[k % 2], &frustumPlanes[k]);
+        }
+        const ClipPolygon& last = stage[kClipStages % 2];
+        std::vector<Vector3> fan;
+        for (int j = 0; j + 2 < last.vertexCount; ++j) {
+            for (int corner : {0, j + 1, j + 2}) {
+                fan.push_back(last.vertices[static_cast<size_t>(corner)].position);
+            }
+        }
+        ASSERT_EQ(mesh.triangleVertexCount, static_cast<int>(fan.size()));
+        for (size_t i = 0; i < fan.size(); ++i) {
+            const Vector3& p = mesh.triangles[i].position;
+            EXPECT_EQ(p.x, fan[i].x) << i;
+            EXPECT_EQ(p.y, fan[i].y) << i;
+            EXPECT_EQ(p.z, fan[i].z) << i;
+        }
     }
 }
 
@@ -441,6 +491,31 @@ TEST(MeshDraw, WireframeSkipsEdgesOffTheFrameAndKeepsThoseCrossingIt)
     }
 }
 
+// The unclipped wireframes hand far ends to the line drawer, which forces
+// them onto the border: a vertex just in front of the eye, far left of the
+// frame, still draws its edge along row 192 from column 0.
+TEST(MeshDraw, WireframesDrawEdgesToFarEndsOnTheBorder)
+{
+    const std::vector<Vector3> points = {Vector3(80.0f, 0.0f, -1.0f), atScreen(200, 192, -10),
+                                         atScreen(200, 300, -10)};
+    ASSERT_LT(RenderVertex(points[0]).screen.x, -20000.0f);
+    for (int mode : {0, -1}) {
+        SCOPED_TRACE(mode);
+        SceneFixture f(0);
+        Mesh& mesh = f.addMesh(points, {{0, 1, 2, 1, 0, 0}}, mode);
+        mesh.setRevealSpeed(0.5f);
+        f.prepare();
+        // The jittered wire shows the half at the edge's end vertex on its
+        // third call.
+        for (int call = 0; call < (mode == 0 ? 1 : 3); ++call) {
+            f.draw(mesh);
+        }
+        EXPECT_TRUE(litNear(f, 100, 192, 0));
+        EXPECT_TRUE(litNear(f, 2, 192, 0));
+        EXPECT_FALSE(litNear(f, 100, 250, 0));
+    }
+}
+
 // Mode 16 carries each face's edge flags through the clip: a corner cut
 // off the frame leaves no line along the border and no fan diagonal.
 TEST(MeshDraw, ClippedWireframeDrawsOnlyTheFacesOwnEdges)
@@ -643,6 +718,19 @@ TEST(MeshDrawExtras, IntegerDepthFillKeepsTheNearerTriangle)
         fillTriangleIntDepth(f.target.pixels, (nearFirst ? farther : nearer).data(), nearFirst ? 2u : 1u);
         EXPECT_EQ(f.at(180, 170), 1u);
         EXPECT_EQ(intDepthBuffer[170 * kWidth + 180], -5 * 256);
+    }
+    // The left edge runs from column 0 to column 2 over 6 rows, stepped by
+    // the whole part of 2/6 in 16.16: on row 3 it is still in column 0.
+    {
+        SceneFixture f(0);
+        allocIntDepthBuffer(kWidth, kHeight);
+        std::vector<RenderVertex> c(3);
+        c[0].position.set(0, 0, -5);
+        c[1].position.set(100, 1, -5);
+        c[2].position.set(2, 6, -5);
+        fillTriangleIntDepth(f.target.pixels, c.data(), 1u);
+        EXPECT_EQ(f.at(0, 3), 1u);
+        EXPECT_EQ(f.at(0, 4), 0u);
     }
     SceneFixture f(0);
     allocIntDepthBuffer(0, 0);

@@ -92,6 +92,62 @@ TEST_F(SpriteBlits, SpriteShrinksByATenthOfItsDistance)
     }
 }
 
+// A sprite hanging far off the left or top edge: each visible pixel shows
+// the source texel reached by stepping from the sprite's first column (or
+// row) once per destination column (or row), the hidden ones included.
+TEST_F(SpriteBlits, SpriteOffTheEdgeSamplesAsIfStepsFromItsFirstTexel)
+{
+    struct Case {
+        bool acrossColumns;
+        int w, h, x, y;
+    };
+    // 640 texels shrunk to 540 columns, 270 of them hidden; 640 rows shrunk
+    // to 630, 315 of them hidden.
+    const Case cases[] = {{true, 640, 64, 0, 192}, {false, 64, 640, 256, 0}};
+    const float z = -100.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.acrossColumns ? "columns" : "rows");
+        Image sprite;
+        sprite.create(c.w, c.h);
+        for (int y = 0; y < c.h; ++y) {
+            for (int x = 0; x < c.w; ++x) {
+                const int n = c.acrossColumns ? x : y; // every texel of a column (or row) alike
+                sprite.pixels[y * c.w + x] = 0xFF0000FFu | static_cast<uint32_t>(n) << 8;
+            }
+        }
+        clearDepthBuffer();
+        Target t(512, 384, 0);
+        t.image.drawSprite(&sprite, c.x, c.y, z, 255);
+
+        const int length = c.acrossColumns ? c.w : c.h;
+        const int other = c.acrossColumns ? c.h : c.w;
+        // At z = -100 the sprite loses 10 rows (s = -10), keeps its aspect
+        // ratio and is shifted right and down by the centring shifts.
+        const float s = -10.0f;
+        const float size = static_cast<float>(length);
+        const float scaled = c.acrossColumns ? size + size * s / static_cast<float>(other) : size + s;
+        const float step = size / scaled;
+        const int centre = c.acrossColumns ? c.x : c.y;
+        const int shift = c.acrossColumns ? static_cast<int>(static_cast<float>(c.w) * 5.0f / static_cast<float>(c.h)) : 5;
+        const int hidden = -(centre - length / 2 + shift);
+        ASSERT_GT(hidden, 256);
+        float source = 0.0f;
+        for (int i = 0; i < hidden; ++i) {
+            source += step;
+        }
+        for (int d = 0; d < 260; ++d) {
+            const int n = static_cast<int>(source);
+            const uint32_t texel = 0xFF0000FFu | static_cast<uint32_t>(n) << 8;
+            // Full sprite weight over black: each channel * 255 >> 8.
+            const uint32_t want = ((texel >> 16 & 255u) * 255u >> 8) << 16 | ((texel >> 8 & 255u) * 255u >> 8) << 8 |
+                                  ((texel & 255u) * 255u >> 8);
+            const uint32_t got = c.acrossColumns ? t.buffer.at(d, c.y) : t.buffer.at(c.x, d);
+            ASSERT_EQ(got, want) << "pixel " << d << ", source " << n;
+            source += step;
+        }
+    }
+}
+
 TEST_F(SpriteBlits, SpriteBlendWeighsTargetByTexelAlphaAndAlphaArgument)
 {
     struct Case {
