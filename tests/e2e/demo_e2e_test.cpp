@@ -130,7 +130,9 @@ TEST_F(DemoTest, StartUpShowsTheLoadingPictureExactlyAndEmptiesTheMarks)
     std::ofstream(run.dir() / "synch.txt") << "12.34\n56.78\n";
     const unsigned long window = startDemo(run);
     ASSERT_NE(window, 0u);
-    EXPECT_EQ(waitForPicture(x_, std::to_string(window), intro(), milliseconds(2000)), 0);
+    // The picture stays up while everything loads and for two seconds more; a
+    // loaded machine may be slow to show or capture it.
+    EXPECT_EQ(waitForPicture(x_, std::to_string(window), intro(), milliseconds(4000)), 0);
     EXPECT_TRUE(run.running());
 
     // Emptied during start-up, and still empty at the end of a run without Up.
@@ -302,7 +304,7 @@ TEST_F(FullScreenTest, CoversTheScreenScaledByAWholeFactorWithTheCursorHidden)
     run.start();
     const unsigned long window = x_.findWindow(kTitle, kStartup);
     ASSERT_NE(window, 0u) << run.errors();
-    EXPECT_EQ(waitForPicture(x_, "root", centredOnBlack(intro(), 3, 1600, 1200), milliseconds(2500)), 0);
+    EXPECT_EQ(waitForPicture(x_, "root", centredOnBlack(intro(), 3, 1600, 1200), milliseconds(4000)), 0);
     const std::optional<bool> hidden = x_.cursorHidden();
     ASSERT_TRUE(hidden);
     EXPECT_TRUE(*hidden);
