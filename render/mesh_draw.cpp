@@ -71,15 +71,13 @@ using Clipper = void (*)(ClipPolygon*, const ClipPolygon*, const Plane*);
 
 constexpr int kAllPlanes = (1 << kClipStages) - 1;
 
-// Which frustum planes a point lies strictly inside of, one bit a plane, by
+// Which frustum planes a corner lies strictly inside of, one bit a plane, by
 // the clippers' own signed distance.
-int insidePlanes(const Vector3& p)
+int insidePlanes(const RenderVertex& v)
 {
     int inside = 0;
     for (int k = 0; k < kClipStages; ++k) {
-        const Plane& plane = frustumPlanes[k];
-        const float dot = p.x * plane.normal.x + p.y * plane.normal.y + p.z * plane.normal.z;
-        if (dot - plane.distance > 0.0f) {
+        if (planeDistance(v, frustumPlanes[k]) > 0.0f) {
             inside |= 1 << k;
         }
     }
@@ -119,9 +117,9 @@ void clipAndFan(Mesh& mesh, Seed seed, Clipper clip, bool wireFlags)
         int n = base.vertexCount;
         if (n == 3) {
             const RenderVertex* v = base.vertices.data();
-            const int a = insidePlanes(v[0].position);
-            const int b = insidePlanes(v[1].position);
-            const int c = insidePlanes(v[2].position);
+            const int a = insidePlanes(v[0]);
+            const int b = insidePlanes(v[1]);
+            const int c = insidePlanes(v[2]);
             const int insideAll = a & b & c;
             if (insideAll != kAllPlanes) {
                 const int firstCut = std::countr_one(static_cast<unsigned>(insideAll));

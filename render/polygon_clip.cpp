@@ -5,14 +5,6 @@
 
 namespace {
 
-// Signed distance of a vertex to the plane: the dot product is rounded to
-// single precision before the distance is taken off.
-inline float planeDistance(const RenderVertex& v, const Plane& plane)
-{
-    const float dot = v.position.x * plane.normal.x + v.position.y * plane.normal.y + v.position.z * plane.normal.z;
-    return dot - plane.distance;
-}
-
 // The classification codes of an edge, from the distances of its two ends.
 constexpr int kInside = 1;
 constexpr int kOutside = 2;

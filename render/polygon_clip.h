@@ -7,6 +7,15 @@
 // Clipping of polygons against one plane of the view frustum. A point is
 // inside a plane when dot(normal, p) - distance > 0, strictly.
 
+// Signed distance of a vertex to the plane: the dot product is rounded to
+// single precision before the distance is taken off. The mesh pipeline's
+// shortcut past the clippers decides sides by it too, so the two agree.
+inline float planeDistance(const RenderVertex& v, const Plane& plane)
+{
+    const float dot = v.position.x * plane.normal.x + v.position.y * plane.normal.y + v.position.z * plane.normal.z;
+    return dot - plane.distance;
+}
+
 // Classifies the edge a -> b against the plane: 1 both inside, 2 both
 // outside, 3 entering (a outside, b inside), 4 leaving, -1 touching (an end
 // exactly on the plane). For 3 and 4 writes the intersection's x, y, z, u, v
