@@ -201,7 +201,5 @@ void Matrix4::lookAt(Vector3 eye, Vector3 target, Vector3 up, float roll)
 
     Vector3 n = eye;
     n.negate();
-    m[12] = n.x * m[0] + n.y * m[4] + n.z * m[8];
-    m[13] = n.x * m[1] + n.y * m[5] + n.z * m[9];
-    m[14] = n.x * m[2] + n.y * m[6] + n.z * m[10];
+    setTranslationRotated(n);
 }
