@@ -91,6 +91,11 @@ void renderKeyframed(Scene& scene, Image* target, const ViewNodes& nodes)
         const float roll = nodes.roll != nullptr ? nodes.roll->rollAt(sceneFrame) : 0.0f;
         scene.cameraMatrix.lookAt(eye, look, Vector3(0.0f, 0.0f, -1.0f), roll);
     }
+    // The fallback view depends on nothing that changes from mesh to mesh.
+    const bool fallback = scene.getCameraCount() < 1 && scene.followPath == 0;
+    if (fallback) {
+        fallbackView(scene);
+    }
     for (const auto& mesh : scene.meshes) {
         mesh->resetTransformed();
         // Once, however many camera nodes the keyframer holds: they all
@@ -98,8 +103,7 @@ void renderKeyframed(Scene& scene, Image* target, const ViewNodes& nodes)
         if (nodes.camera != nullptr) {
             mesh->transformVertices(scene.cameraMatrix);
         }
-        if (scene.getCameraCount() < 1 && scene.followPath == 0) {
-            fallbackView(scene);
+        if (fallback) {
             mesh->transformVertices(scene.workMatrix);
         }
         mesh->time = sceneSeconds * 1.2f;
