@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint32_t kTransparentTexel = 0xFF000000u;
-
 EdgeValues affineValues(const RenderVertex& c)
 {
     EdgeValues e;

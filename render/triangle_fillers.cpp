@@ -10,8 +10,6 @@ RenderVertex rightEdges[kEdgeTableRows];
 
 namespace {
 
-constexpr uint32_t kTransparentTexel = 0xFF000000u;
-
 // Rows of the shared tables written since their last reset; the tables start
 // out zeroed rather than reset, so all of them.
 int writtenFirst = 0;

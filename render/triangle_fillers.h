@@ -16,6 +16,10 @@ struct Span {
 
 constexpr int kEdgeTableRows = 384;
 
+// The texel the textured fillers leave undrawn: black at full alpha, as a
+// picture without an alpha channel loads its black.
+constexpr uint32_t kTransparentTexel = 0xFF000000u;
+
 // Per-row ends of the triangle being filled: x = column, z = 1/z,
 // uv = (u/z, v/z).
 extern RenderVertex leftEdges[kEdgeTableRows];
