@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "render/depth_buffer.h"
 #include "render/int_depth_buffer.h"
 #include "render/raster_limits.h"
@@ -48,19 +50,14 @@ FixedSpanEnd along(const FixedSpanEnd& a, const FixedSpanEnd& b, int64_t count, 
 template <typename RowFn>
 void walkFixedTriangle(FixedCorner c1, FixedCorner c2, FixedCorner c3, int rowLimit, RowFn&& row)
 {
-    auto swap = [](FixedCorner& a, FixedCorner& b) {
-        const FixedCorner t = a;
-        a = b;
-        b = t;
-    };
     if (c1.y > c2.y) {
-        swap(c1, c2);
+        std::swap(c1, c2);
     }
     if (c1.y > c3.y) {
-        swap(c1, c3);
+        std::swap(c1, c3);
     }
     if (c2.y > c3.y) {
-        swap(c2, c3);
+        std::swap(c2, c3);
     }
     const int64_t r1 = truncToInt(c1.y);
     const int64_t r2 = truncToInt(c2.y);
@@ -93,12 +90,8 @@ void drawHLineDepth(uint32_t* pixels, int width, int height, int x0, int x1, int
                     uint32_t colour)
 {
     if (x0 > x1) {
-        const int tx = x0;
-        x0 = x1;
-        x1 = tx;
-        const float tz = z0;
-        z0 = z1;
-        z1 = tz;
+        std::swap(x0, x1);
+        std::swap(z0, z1);
     }
     if (pixels == nullptr || y < 0 || y >= depthTargetRows(width, height)) {
         return;
@@ -147,9 +140,7 @@ void drawTexturedSpanFixed(uint32_t* pixels, int width, int height, int y, Fixed
                            const uint32_t* texels, int texWidth, int texHeight)
 {
     if (b.x < a.x) {
-        const FixedSpanEnd t = a;
-        a = b;
-        b = t;
+        std::swap(a, b);
     }
     if (pixels == nullptr || texels == nullptr || spanIntDepthBuffer == nullptr || y < 0 || y >= height ||
         width <= 0) {

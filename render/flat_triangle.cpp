@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "render/raster_limits.h"
 #include "render/triangle_fillers.h"
 #include "render/triangle_variants.h"
@@ -41,27 +43,19 @@ struct Corner {
     T y;
 };
 
-template <typename T>
-void swapCorners(Corner<T>& a, Corner<T>& b)
-{
-    const Corner<T> t = a;
-    a = b;
-    b = t;
-}
-
 // Fills spanTable for the rows of the triangle, each row's ends widened by
 // offset on either side; gives the rows [first, end) it covers.
 template <typename T>
 RowRange spanTriangle(Corner<T> c1, Corner<T> c2, Corner<T> c3, float offset)
 {
     if (c1.y > c2.y) {
-        swapCorners(c1, c2);
+        std::swap(c1, c2);
     }
     if (c1.y > c3.y) {
-        swapCorners(c1, c3);
+        std::swap(c1, c3);
     }
     if (c2.y > c3.y) {
-        swapCorners(c2, c3);
+        std::swap(c2, c3);
     }
     const float x1 = static_cast<float>(c1.x);
     const float x2 = static_cast<float>(c2.x);

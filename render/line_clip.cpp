@@ -1,6 +1,7 @@
 #include "render/line_clip.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -69,14 +70,6 @@ void moveOntoEdge(int code, float& x0, float& y0, float x1, float y1)
     }
 }
 
-template <typename T>
-void swapValues(T& a, T& b)
-{
-    const T t = a;
-    a = b;
-    b = t;
-}
-
 // Each pass puts one outside end on a window edge, clearing one of its bits
 // for good, so eight passes settle any segment; the bound only guards
 // against a pass that does not.
@@ -93,9 +86,9 @@ int clipLine(T& x0, T& y0, T& x1, T& y1)
             return 1;
         }
         if (c0 == 0) {
-            swapValues(x0, x1);
-            swapValues(y0, y1);
-            swapValues(c0, c1);
+            std::swap(x0, x1);
+            std::swap(y0, y1);
+            std::swap(c0, c1);
         }
         moveOntoEdge(c0, x0, y0, x1, y1);
     }

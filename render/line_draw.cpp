@@ -1,6 +1,7 @@
 #include "render/line_draw.h"
 
 #include <cmath>
+#include <utility>
 
 #include "sequencer/truncate.h"
 
@@ -64,12 +65,8 @@ template <typename Plot>
 void walkLine(float a0, float b0, float a1, float b1, Plot&& plot)
 {
     if (a1 < a0) {
-        float t = a0;
-        a0 = a1;
-        a1 = t;
-        t = b0;
-        b0 = b1;
-        b1 = t;
+        std::swap(a0, a1);
+        std::swap(b0, b1);
     }
     const float g = (b1 - b0) / (a1 - a0);
 
