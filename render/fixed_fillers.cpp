@@ -175,7 +175,7 @@ void drawTexturedTriangleFixed(uint32_t* pixels, int width, int height, const Re
 {
     const float scaleU = static_cast<float>(texWidth);
     const float scaleV = static_cast<float>(texHeight);
-    const int rowLimit = height < kEdgeTableRows ? height : kEdgeTableRows;
+    const int rowLimit = plainTargetRows(width, height);
     walkFixedTriangle(fixedCorner(corners[0], 0.0f, scaleU, scaleV), fixedCorner(corners[1], 0.0f, scaleU, scaleV),
                       fixedCorner(corners[2], 0.0f, scaleU, scaleV), rowLimit,
                       [&](int r, const FixedSpanEnd& a, const FixedSpanEnd& b) {

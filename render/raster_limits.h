@@ -47,16 +47,22 @@ inline void advanceBy(float& value, float step, long long count)
     }
 }
 
-// Rows a depth-tested filler may draw into a target of this size: the frame's
-// 384 at most, no more than the target has, and none whose depth cells
-// (row * width + column) would lie past the depth buffer.
-inline int depthTargetRows(int width, int height)
+// Rows a filler may draw into a target of this size: the frame's 384 at
+// most, no more than the target has; none for a target without pixels.
+inline int plainTargetRows(int width, int height)
 {
     if (width <= 0 || height <= 0) {
         return 0;
     }
-    int rows = height < kEdgeTableRows ? height : kEdgeTableRows;
-    if (rows > kDepthCells / width) {
+    return height < kEdgeTableRows ? height : kEdgeTableRows;
+}
+
+// The same for a depth-tested filler, which also draws no row whose depth
+// cells (row * width + column) would lie past the depth buffer.
+inline int depthTargetRows(int width, int height)
+{
+    int rows = plainTargetRows(width, height);
+    if (rows > 0 && rows > kDepthCells / width) {
         rows = kDepthCells / width;
     }
     return rows;

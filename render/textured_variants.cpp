@@ -31,14 +31,6 @@ EdgeTables& clampedTables()
     return tables;
 }
 
-int plainTargetRows(int width, int height)
-{
-    if (width <= 0 || height <= 0) {
-        return 0;
-    }
-    return height < kEdgeTableRows ? height : kEdgeTableRows;
-}
-
 } // namespace
 
 void scanEdgeAffine(RenderVertex* left, RenderVertex* right, const RenderVertex* a, const RenderVertex* b)
