@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -18,8 +19,6 @@ bool hasPixels(const Image* image)
     return image != nullptr && image->pixels != nullptr && image->width > 0 && image->height > 0 &&
            static_cast<long long>(image->width) * image->height <= image->size;
 }
-
-int minOf(int a, int b) { return a < b ? a : b; }
 
 // Sprite texel over target pixel: the target keeps min(255, 510 - a - alpha)
 // of 255, a being the texel's alpha byte; the sprite gets the rest. Red and
@@ -110,8 +109,8 @@ void Image::drawSprite(Image* sprite, int x, int y, float z, int alpha)
     const int spriteHeight = sprite->height;
     const long long x0 = truncToInt(static_cast<double>(x) - spriteWidth * 0.5);
     const long long y0 = truncToInt(static_cast<double>(y) - spriteHeight * 0.5);
-    const int columnLimit = minOf(kFrameColumns, width);
-    const int rowLimit = minOf(kFrameRows, height);
+    const int columnLimit = std::min(kFrameColumns, width);
+    const int rowLimit = std::min(kFrameRows, height);
     const uint32_t* texels = sprite->pixels;
 
     if (sprite->spriteMode == 1) {
@@ -219,10 +218,10 @@ void Image::drawFlare(Image* flare, int x, int y, float z, int brightness)
         scaled[static_cast<std::size_t>(c)] = static_cast<uint32_t>(truncToInt(c * k));
     }
 
-    const int columnLimit = minOf(kFrameColumns, width);
+    const int columnLimit = std::min(kFrameColumns, width);
     // The depth cell has the pixel's index, so the rows stop where the cells
     // would leave the depth buffer.
-    const int rowLimit = depthTargetRows(width, minOf(kFrameRows, height));
+    const int rowLimit = depthTargetRows(width, std::min(kFrameRows, height));
     const Run rows = visibleRun(y0, flareHeight, rowLimit);
     const Run cols = visibleRun(x0, flareWidth, columnLimit);
     const long long count = cols.end - cols.first;
