@@ -95,6 +95,3 @@ private:
 // Attack-decay-sustain-release level at time t of a note held for `gate`
 // seconds (times in seconds, levels 0 to 1).
 float adsr(double t, double gate, double attack, double decay, double sustain, double release);
-
-// Soft saturation that keeps small signals linear.
-inline float softClip(float x) { return std::tanh(x); }

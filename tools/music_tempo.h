@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cmath>
+#include <utility>
 #include <vector>
 
 // Where each beat of the soundtrack falls, in seconds. The demo's script
@@ -35,9 +35,6 @@ public:
         const Anchor& last = anchors_.back();
         return last.seconds + (beat - last.beat) * tail_;
     }
-
-    // The length of the beat that contains `beat`, in seconds.
-    double beatLength(double beat) const { return seconds(std::floor(beat) + 1) - seconds(std::floor(beat)); }
 
 private:
     std::vector<Anchor> anchors_;

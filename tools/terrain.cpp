@@ -11,13 +11,6 @@ Heightfield::Heightfield(int n, double size, const std::function<double(double, 
         for (int i = 0; i < n; ++i) h_[static_cast<size_t>(j) * n + i] = static_cast<float>(height(xOf(i), yOf(j)));
 }
 
-double Heightfield::sample(int i, int j) const
-{
-    i = std::clamp(i, 0, n_ - 1);
-    j = std::clamp(j, 0, n_ - 1);
-    return h_[static_cast<size_t>(j) * n_ + i];
-}
-
 double Heightfield::lookup(const std::vector<float>& field, double x, double y) const
 {
     double fi = (x + size_ / 2) / size_ * n_ - 0.5, fj = (size_ / 2 - y) / size_ * n_ - 0.5;

@@ -16,8 +16,6 @@ public:
 
     int samples() const { return n_; }
     double size() const { return size_; }
-    // Height at a sample, clamped to the grid.
-    double sample(int i, int j) const;
     // Height anywhere, bilinear between the samples.
     double at(double x, double y) const { return lookup(h_, x, y); }
     // Any field of one value a sample (such as sunlight's), bilinear.
