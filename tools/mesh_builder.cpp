@@ -4,6 +4,14 @@
 #include <cmath>
 #include <stdexcept>
 
+// The edge flags of a face turned round (b and c swapped): edges a-b, b-c,
+// c-a become a-c, c-b, b-a, so bit 2 and bit 0 swap.
+static uint16_t reversedEdgeFlags(uint16_t flags)
+{
+    uint16_t ab = (flags >> 2) & 1, bc = (flags >> 1) & 1, ca = flags & 1;
+    return static_cast<uint16_t>(ca << 2 | bc << 1 | ab);
+}
+
 int MeshBuilder::vertex(const V3& p, V2 uv)
 {
     positions_.push_back(p);
@@ -30,9 +38,7 @@ void MeshBuilder::flipFaces()
 {
     for (SceneFace& f : faces_) {
         std::swap(f.b, f.c);
-        // Edges a-b, b-c, c-a become a-c, c-b, b-a: bit 2 and bit 0 swap.
-        uint16_t ab = (f.flags >> 2) & 1, bc = (f.flags >> 1) & 1, ca = f.flags & 1;
-        f.flags = static_cast<uint16_t>(ca << 2 | bc << 1 | ab);
+        f.flags = reversedEdgeFlags(f.flags);
     }
 }
 
@@ -162,7 +168,7 @@ void convexFace(MeshBuilder& mesh, const std::vector<V3>& corners, const V3& ins
     for (int i = 1; i + 1 < n; ++i) {
         // Only the outline's edges are edges to draw.
         uint16_t flags = static_cast<uint16_t>((i == 1 ? 4 : 0) | 2 | (i == n - 2 ? 1 : 0));
-        if (flip) mesh.triangle(ids[0], ids[i + 1], ids[i], static_cast<uint16_t>((flags & 1) << 2 | (flags & 2) | (flags >> 2)));
+        if (flip) mesh.triangle(ids[0], ids[i + 1], ids[i], reversedEdgeFlags(flags));
         else mesh.triangle(ids[0], ids[i], ids[i + 1], flags);
     }
 }
