@@ -2,7 +2,6 @@
 
 #include <climits>
 #include <cstddef>
-#include <new>
 #include <utility>
 
 #include "platform/image_file.h"
@@ -26,15 +25,7 @@ void Image::create(int w, int h)
 void Image::load(const char* fileName)
 {
     DecodedImage decoded;
-    bool ok = false;
-    // Running out of memory for a texture is a texture that cannot be
-    // loaded: the demo cannot go on without it either way.
-    try {
-        ok = fileName != nullptr && decodeImageFile(fileName, decoded);
-    } catch (const std::bad_alloc&) {
-        ok = false;
-    }
-    if (!ok) {
+    if (fileName == nullptr || !decodeImageFile(fileName, decoded)) {
         fatalMessage("Error", "Texture file not found!");
     }
     free();

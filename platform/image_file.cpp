@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -116,9 +117,15 @@ bool decodeImageFile(const char* path, DecodedImage& out)
     if (st.info == nullptr) {
         return false;
     }
-    if (!readPng(file.f, st, out)) {
-        out = DecodedImage{};
-        return false;
+    // A picture too large for the memory at hand cannot be loaded either.
+    bool ok = false;
+    try {
+        ok = readPng(file.f, st, out);
+    } catch (const std::bad_alloc&) {
+        ok = false;
     }
-    return true;
+    if (!ok) {
+        out = DecodedImage{};
+    }
+    return ok;
 }

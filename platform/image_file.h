@@ -16,5 +16,6 @@ struct DecodedImage {
 // are expanded, 16-bit samples are cut to 8 bits, images without alpha get
 // alpha 255, and no gamma correction is applied: the pixels are as stored.
 // Returns false, leaving `out` unspecified, when the file is missing,
-// unreadable, of an unknown format, truncated or corrupt.
+// unreadable, of an unknown format, truncated or corrupt, or when its pixels
+// do not fit in memory.
 bool decodeImageFile(const char* path, DecodedImage& out);
