@@ -11,12 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "host/demo_script.h"
 #include "platform/image_file.h"
-#include "render/frustum.h"
 #include "sequencer/texture_list.h"
 #include "sequencer/timeline.h"
-#include "support/demo_textures.h"
+#include "support/demo_timeline.h"
 #include "support/png_write.h"
 
 namespace fs = std::filesystem;
@@ -54,20 +52,6 @@ std::string fileFor(float time)
     return name;
 }
 
-// The working directory for the textures and tiles the script loads by
-// relative names, restored afterwards.
-class InDemoDir {
-public:
-    InDemoDir() : previous_(fs::current_path()) { fs::current_path(kDemoDir); }
-    ~InDemoDir()
-    {
-        std::error_code ignored;
-        fs::current_path(previous_, ignored);
-    }
-
-private:
-    fs::path previous_;
-};
 
 } // namespace
 
@@ -77,16 +61,7 @@ TEST(GoldenFrames, ScriptFramesMatchTheReferences)
     const bool write = std::getenv("VELMORRA_WRITE_GOLDEN") != nullptr;
     TextureList textures;
     Timeline timeline;
-    // The view volume the program sets up before its script.
-    setupFrustum(256.0f, 511.0f, 383.0f, -1.0f, -10000.0f);
-    {
-        InDemoDir inDemo;
-        loadDemoTextures(textures);
-        timeline.setSize(512, 384);
-        timeline.setLength(300.0f);
-        buildDemoScript(timeline, textures);
-    }
-    timeline.useExternalTime();
+    fixture::buildDemoTimeline(kDemoDir, timeline, textures);
     for (const Moment& m : kMoments) {
         const PixelArray* screen = timeline.render(m.time);
         std::vector<uint32_t> frame(screen->data, screen->data + screen->count);
