@@ -347,7 +347,17 @@ public:
     {
         char pattern[] = "/tmp/velmorra-e2e-XXXXXX";
         dir_ = mkdtemp(pattern);
-        fs::copy(data, dir_, fs::copy_options::recursive);
+        // Not the scene dumps: every load of a scene rewrites its dump, and
+        // tests that load the demo's scenes in place may be doing so while
+        // this copy runs. The program writes its own.
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(data)) {
+            const fs::path target = dir_ / fs::relative(entry.path(), data);
+            if (entry.is_directory()) {
+                fs::create_directories(target);
+            } else if (entry.path().filename() != "scene.txt") {
+                fs::copy_file(entry.path(), target);
+            }
+        }
         program_ = program;
         display_ = x.display();
     }
