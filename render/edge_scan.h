@@ -35,7 +35,7 @@ RowRange scanEdgeRows(RenderVertex* left, RenderVertex* right, float ay, float b
     if (last < first) {
         return RowRange();
     }
-    const RowRange rows = clampRows(first, last + 1LL, kEdgeTableRows);
+    const RowRange rows = clampRows(first, last + 1LL, kRenderHeight);
     EdgeValues e = start;
     advanceBy(e.x, dx, rows.skipped);
     advanceBy(e.q, dq, rows.skipped);
@@ -78,7 +78,7 @@ void resetWrittenEdgeRows();
 // Every row's left end to leftX, its right end to 0.0; nothing else changes.
 inline void resetEdgeRows(RenderVertex* left, RenderVertex* right, float leftX)
 {
-    for (int r = 0; r < kEdgeTableRows; ++r) {
+    for (int r = 0; r < kRenderHeight; ++r) {
         left[r].position.x = leftX;
         right[r].position.x = 0.0f;
     }

@@ -5,7 +5,7 @@
 #include "render/triangle_variants.h"
 #include "sequencer/truncate.h"
 
-Span spanTable[kEdgeTableRows];
+Span spanTable[kRenderHeight];
 
 namespace {
 
@@ -26,7 +26,7 @@ float onLongEdge(float, float column) { return column; }
 void fillSpanRows(long long firstRow, long long endRow, float left, float leftSlope, float right, float rightSlope,
                   float offset)
 {
-    const RowRange rows = clampRows(firstRow, endRow, kEdgeTableRows);
+    const RowRange rows = clampRows(firstRow, endRow, kRenderHeight);
     advanceBy(left, leftSlope, rows.skipped);
     advanceBy(right, rightSlope, rows.skipped);
     for (int r = rows.begin; r < rows.end; ++r) {
@@ -84,7 +84,7 @@ RowRange spanTriangle(Corner<T> c1, Corner<T> c2, Corner<T> c3, float offset)
     } else {
         fillSpanRows(r2, r3, x4f, fromLong, x2, fromMiddle, offset);
     }
-    return clampRows(r1, r3, kEdgeTableRows);
+    return clampRows(r1, r3, kRenderHeight);
 }
 
 template <typename T>

@@ -3,12 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-constexpr int kTargetWidth = 512;
-constexpr int kTargetHeight = 384;
-
-} // namespace
+#include "render/render_frame.h"
 
 std::string directoryPrefix(const char* path)
 {
@@ -22,7 +17,7 @@ std::string directoryPrefix(const char* path)
 FX_3ds::FX_3ds(int width, int height, const char* path)
     : Effect(width, height), target(std::make_unique<Image>()), scene(std::make_unique<Scene>())
 {
-    target->create(kTargetWidth, kTargetHeight);
+    target->create(kRenderWidth, kRenderHeight);
     if (path != nullptr) {
         reader.openInput(path);
         const std::string prefix = directoryPrefix(path);

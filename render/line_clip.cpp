@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "render/render_frame.h"
+
 namespace {
 
 constexpr int kLastColumn = 511;
@@ -99,7 +101,7 @@ int clipLine(T& x0, T& y0, T& x1, T& y1)
 
 int outcodeInt(int x, int y) { return outcodeOf(x, y); }
 int outcodeFloat(float x, float y) { return outcodeOf(x, y); }
-int insideInt(int x, int y) { return (x >= 0 && x < 512 && y >= 0 && y < 384) ? 1 : 0; }
+int insideInt(int x, int y) { return (x >= 0 && x < kRenderWidth && y >= 0 && y < kRenderHeight) ? 1 : 0; }
 int insideFloat(float x, float y) { return (x >= 0.0f && x <= 511.0f && y >= 0.0f && y <= 383.0f) ? 1 : 0; }
 
 int clipLineInt(int& x0, int& y0, int& x1, int& y1) { return clipLine(x0, y0, x1, y1); }

@@ -485,8 +485,8 @@ void Mesh::drawTexturedProjected(Image* target, const Matrix4& projection)
         for (int i = 0; i < 3; ++i) {
             const Vector3& entry = triangles[static_cast<size_t>(t + i)].position;
             const Vector3 p = projection.project(entry);
-            const float sx = 256.0f - p.x * 0.5f * 512.0f;
-            const float sy = p.y * 0.5f * 384.0f + 192.0f;
+            const float sx = 256.0f - p.x * 0.5f * static_cast<float>(kRenderWidth);
+            const float sy = p.y * 0.5f * static_cast<float>(kRenderHeight) + 192.0f;
             usable = usable && withinScreenReach(sx, sy) && std::isfinite(p.z);
             corners[i].position.set(sx, sy, p.z);
             corners[i].position.uv = entry.uv;

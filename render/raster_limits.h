@@ -54,7 +54,7 @@ inline int plainTargetRows(int width, int height)
     if (width <= 0 || height <= 0) {
         return 0;
     }
-    return height < kEdgeTableRows ? height : kEdgeTableRows;
+    return height < kRenderHeight ? height : kRenderHeight;
 }
 
 // The same for a depth-tested filler, which also draws no row whose depth

@@ -5,14 +5,11 @@
 #include "model/image.h"
 #include "render/depth_buffer.h"
 #include "render/raster_limits.h"
+#include "render/render_frame.h"
 #include "sequencer/colour.h"
 #include "sequencer/truncate.h"
 
 namespace {
-
-// The blits draw into the 512 x 384 frame of a render target.
-constexpr int kFrameColumns = 512;
-constexpr int kFrameRows = 384;
 
 bool hasPixels(const Image* image)
 {
@@ -109,8 +106,8 @@ void Image::drawSprite(Image* sprite, int x, int y, float z, int alpha)
     const int spriteHeight = sprite->height;
     const long long x0 = truncToInt(static_cast<double>(x) - spriteWidth * 0.5);
     const long long y0 = truncToInt(static_cast<double>(y) - spriteHeight * 0.5);
-    const int columnLimit = std::min(kFrameColumns, width);
-    const int rowLimit = std::min(kFrameRows, height);
+    const int columnLimit = std::min(kRenderWidth, width);
+    const int rowLimit = std::min(kRenderHeight, height);
     const uint32_t* texels = sprite->pixels;
 
     if (sprite->spriteMode == 1) {
@@ -152,7 +149,7 @@ void Image::drawSprite(Image* sprite, int x, int y, float z, int alpha)
 
     // Source columns of the visible destination columns, stepped from column
     // 0 as every row steps them.
-    std::array<int, kFrameColumns> sourceColumn{};
+    std::array<int, kRenderWidth> sourceColumn{};
     const long long count = cols.end - cols.first;
     float srcCol = steppedFromZero(stepCol, cols.first);
     for (long long j = 0; j < count; ++j) {
@@ -218,10 +215,10 @@ void Image::drawFlare(Image* flare, int x, int y, float z, int brightness)
         scaled[static_cast<std::size_t>(c)] = static_cast<uint32_t>(truncToInt(c * k));
     }
 
-    const int columnLimit = std::min(kFrameColumns, width);
+    const int columnLimit = std::min(kRenderWidth, width);
     // The depth cell has the pixel's index, so the rows stop where the cells
     // would leave the depth buffer.
-    const int rowLimit = depthTargetRows(width, std::min(kFrameRows, height));
+    const int rowLimit = depthTargetRows(width, std::min(kRenderHeight, height));
     const Run rows = visibleRun(y0, flareHeight, rowLimit);
     const Run cols = visibleRun(x0, flareWidth, columnLimit);
     const long long count = cols.end - cols.first;

@@ -21,8 +21,8 @@ int clampIndex(int i, int size) { return i < 0 ? 0 : (i >= size ? size - 1 : i);
 // Edge tables of the clamped filler, apart from the shared ones; made on
 // first use.
 struct EdgeTables {
-    RenderVertex left[kEdgeTableRows];
-    RenderVertex right[kEdgeTableRows];
+    RenderVertex left[kRenderHeight];
+    RenderVertex right[kRenderHeight];
 };
 
 EdgeTables& clampedTables()
@@ -49,7 +49,7 @@ void drawTexturedTriangleAffine(uint32_t* pixels, int width, int height, const R
     }
     // Its left ends start one column in, unlike the other fillers'.
     resetEdgeRows(leftEdges, rightEdges, 511.0f);
-    noteEdgeRowsWritten(leftEdges, rightEdges, clampRows(0, kEdgeTableRows, kEdgeTableRows));
+    noteEdgeRowsWritten(leftEdges, rightEdges, clampRows(0, kRenderHeight, kRenderHeight));
     const CornerOrder o = scanTriangleEdges(leftEdges, rightEdges, corners, scanEdgeAffine);
     const float q = (1.0f / corners[0].position.z + 1.0f / corners[1].position.z + 1.0f / corners[2].position.z) / 3.0f;
     const float scaleU = static_cast<float>(texWidth);
@@ -84,7 +84,7 @@ void drawTexturedTriangleClamped(uint32_t* pixels, int width, int height, const 
         return;
     }
     EdgeTables& t = clampedTables();
-    resetEdgeRows(t.left, t.right, 512.0f);
+    resetEdgeRows(t.left, t.right, static_cast<float>(kRenderWidth));
     const CornerOrder o = scanTriangleEdges(t.left, t.right, corners, scanEdge);
     const float scaleU = static_cast<float>(texWidth);
     const float scaleV = static_cast<float>(texHeight);

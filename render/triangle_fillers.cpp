@@ -5,15 +5,15 @@
 #include "render/raster_limits.h"
 #include "sequencer/truncate.h"
 
-RenderVertex leftEdges[kEdgeTableRows];
-RenderVertex rightEdges[kEdgeTableRows];
+RenderVertex leftEdges[kRenderHeight];
+RenderVertex rightEdges[kRenderHeight];
 
 namespace {
 
 // Rows of the shared tables written since their last reset; the tables start
 // out zeroed rather than reset, so all of them.
 int writtenFirst = 0;
-int writtenEnd = kEdgeTableRows;
+int writtenEnd = kRenderHeight;
 
 // Resets the tables and scans the three edges of the triangle into them;
 // gives the order of its corners.
@@ -42,7 +42,7 @@ void noteEdgeRowsWritten(const RenderVertex* left, const RenderVertex* right, Ro
 void resetWrittenEdgeRows()
 {
     for (int r = writtenFirst; r < writtenEnd; ++r) {
-        leftEdges[r].position.x = 512.0f;
+        leftEdges[r].position.x = static_cast<float>(kRenderWidth);
         rightEdges[r].position.x = 0.0f;
     }
     writtenFirst = 0;
@@ -58,7 +58,7 @@ void scanEdge(RenderVertex* left, RenderVertex* right, const RenderVertex* a, co
 
 void resetEdgeTables()
 {
-    resetEdgeRows(leftEdges, rightEdges, 512.0f);
+    resetEdgeRows(leftEdges, rightEdges, static_cast<float>(kRenderWidth));
     writtenFirst = 0;
     writtenEnd = 0;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "model/render_vertex.h"
+#include "render/render_frame.h"
 
 // The rasterisers of the 3D renderer. They do not clip: corners come clipped
 // to the frustum and projected (x = column, y = row, z = camera-space depth,
@@ -14,17 +15,15 @@ struct Span {
     int32_t xRight;
 };
 
-constexpr int kEdgeTableRows = 384;
-
 // The texel the textured fillers leave undrawn: black at full alpha, as a
 // picture without an alpha channel loads its black.
 constexpr uint32_t kTransparentTexel = 0xFF000000u;
 
 // Per-row ends of the triangle being filled: x = column, z = 1/z,
 // uv = (u/z, v/z).
-extern RenderVertex leftEdges[kEdgeTableRows];
-extern RenderVertex rightEdges[kEdgeTableRows];
-extern Span spanTable[kEdgeTableRows];
+extern RenderVertex leftEdges[kRenderHeight];
+extern RenderVertex rightEdges[kRenderHeight];
+extern Span spanTable[kRenderHeight];
 
 // Steps the edge from a down to b into the edge tables.
 void scanEdge(RenderVertex* left, RenderVertex* right, const RenderVertex* a, const RenderVertex* b);

@@ -69,7 +69,7 @@ TEST_F(TriangleFillers, ScanEdgeCoversTheRowsOfItsEndsWithoutSubPixelCorrection)
         const RenderVertex b = at(200.0f, c.by, -4.0f, 1.0f, 0.0f);
         scanEdge(leftEdges, rightEdges, &a, &b);
         const float dx = 100.0f / (c.by - c.ay);
-        for (int r = 0; r < kEdgeTableRows; ++r) {
+        for (int r = 0; r < kRenderHeight; ++r) {
             const bool written = r >= c.first && r <= c.last;
             ASSERT_EQ(leftEdges[r].position.x != 512.0f, written) << r;
             ASSERT_EQ(rightEdges[r].position.x != 0.0f, written) << r;
@@ -97,7 +97,7 @@ TEST_F(TriangleFillers, TablesHoldOnlyTheLastTrianglesRows)
     fillTriangleDepth(frame.data(), 512, 384, first, kColour);
     fillTriangleDepth(frame.data(), 512, 384, second, kColour);
     // As if every row had been reset before the second triangle's edges.
-    for (int r = 0; r < kEdgeTableRows; ++r) {
+    for (int r = 0; r < kRenderHeight; ++r) {
         const bool scanned = r >= 200 && r <= 210;
         ASSERT_EQ(leftEdges[r].position.x != 512.0f, scanned) << r;
         ASSERT_EQ(rightEdges[r].position.x != 0.0f, scanned) << r;
