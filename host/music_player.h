@@ -49,8 +49,9 @@ public:
     // k x 44100 / 512 Hz; a full-scale sine centred on a bin gives 1.0);
     // all 0 without a channel.
     void getSpectrum(float* bins);
-    // Slows the music down to a stop in half a second, fading it out over
-    // the last 200 ms, waits for that, then frees the library.
+    // Slows the music down over half a second to 1000 samples a second,
+    // its pitch falling with it, fades it to silence over the last 200 ms
+    // and stops it, waits for that, then frees the library.
     void fadeOut();
     // Fades the music out over 200 ms, waits, then frees the library.
     // Both return at once without a channel.
