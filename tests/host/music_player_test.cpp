@@ -58,6 +58,20 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Reads the clock `count` times, 2 ms apart, each time from the last
+// reading; every reading must be later than the one before. Gives the last.
+float readingsMoveOn(MusicPlayer& player, float first, int count)
+{
+    float previous = first;
+    for (int i = 0; i < count; ++i) {
+        SDL_Delay(2);
+        const float t = player.getTime(previous);
+        EXPECT_GT(t, previous) << "reading " << i;
+        previous = t;
+    }
+    return previous;
+}
+
 TEST_F(MusicPlayerTest, StartsFromTheBeginningAsTheClock)
 {
     MusicPlayer player;
@@ -124,13 +138,7 @@ TEST_F(MusicPlayerTest, WithoutKeysTheTimeIsTheMusicPositionAndMovesOn)
     player.play();
     player.enableSync(2.0f);
     player.seek(0.0f);
-    float previous = player.getTime(123.0f);
-    for (int i = 0; i < 20; ++i) {
-        SDL_Delay(2);
-        const float t = player.getTime(previous);
-        EXPECT_GT(t, previous);
-        previous = t;
-    }
+    const float previous = readingsMoveOn(player, player.getTime(123.0f), 20);
     EXPECT_LT(previous, 1.0f);
     player.stop();
     const float stopped = player.getTime(previous);
@@ -398,13 +406,7 @@ TEST_F(MusicPlayerTest, ModuleFallbackPlaysAModuleAsTheClock)
     player.play();
     player.enableSync(2.0f);
     player.seek(0.0f);
-    float previous = player.getTime(0.0f);
-    for (int i = 0; i < 10; ++i) {
-        SDL_Delay(2);
-        const float t = player.getTime(previous);
-        EXPECT_GT(t, previous);
-        previous = t;
-    }
+    const float previous = readingsMoveOn(player, player.getTime(0.0f), 10);
     player.seek(3.0f);
     const float sought = player.getTime(previous);
     EXPECT_GE(sought, 3.0f);

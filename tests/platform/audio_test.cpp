@@ -549,78 +549,78 @@ TEST(AudioLibrary, RefusesWorkBeforeInitAndADeviceThatCannotStart)
 }
 
 // SDL's disk output writes what the device plays to a file, at about real
-// speed: what is heard can be compared with the decoded stream.
-TEST(AudioOutput, PlaysTheStreamFromTheSoughtSampleAndLoops)
-{
-    fixture::TempDir dir;
-    fixture::ToneSpec spec;
-    spec.seconds = 0.25;
-    ASSERT_TRUE(fixture::writeToneMp3(dir.file("tone.mp3"), spec));
-    DecodedAudio expected;
-    ASSERT_EQ(decodeMp3File(dir.file("tone.mp3").c_str(), expected, kAudioMaxStreamBytes), DecodeResult::Ok);
-
-    constexpr size_t kStart = 1000;
-    std::vector<int16_t> heard;
+// speed: what is heard can be compared with the decoded stream of a short
+// tone.
+class AudioOutput : public testing::Test {
+protected:
+    void SetUp() override
     {
-        fixture::DiskAudio disk;
+        fixture::ToneSpec spec;
+        spec.seconds = 0.25;
+        ASSERT_TRUE(fixture::writeToneMp3(path_, spec));
+        ASSERT_EQ(decodeMp3File(path_.c_str(), expected_, kAudioMaxStreamBytes), DecodeResult::Ok);
         ASSERT_TRUE(audioInit(1, 44100));
-        const AudioHandle h = audioStreamCreateFile(dir.file("tone.mp3").c_str());
-        ASSERT_NE(h, 0u);
-        ASSERT_TRUE(audioChannelSetPosition(h, kStart * 4));
-        ASSERT_TRUE(audioStreamPlay(h, false, true));
-        uint64_t previous = 0;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
-        for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
-            sleepMs(1);
-            const uint64_t p = audioChannelGetPosition(h);
-            // Never behind the last reading, but for the loop back to the start.
-            if (p < previous) {
-                EXPECT_LT(p, previous - audioStreamGetLength(h) / 2) << "query " << i;
-            }
-            previous = p;
-        }
+        stream_ = audioStreamCreateFile(path_.c_str());
+        ASSERT_NE(stream_, 0u);
+    }
+    void TearDown() override { audioFree(); }
+
+    // What the device played, once it is closed.
+    std::vector<int16_t> heardAfterFree()
+    {
         audioFree();
-        heard = disk.heard();
+        return disk_.heard();
     }
 
-    const size_t frames = static_cast<size_t>(expected.frameCount());
+    fixture::TempDir dir_;
+    fixture::DiskAudio disk_;
+    std::string path_ = dir_.file("tone.mp3");
+    DecodedAudio expected_;
+    AudioHandle stream_ = 0;
+};
+
+TEST_F(AudioOutput, PlaysTheStreamFromTheSoughtSampleAndLoops)
+{
+    constexpr size_t kStart = 1000;
+    ASSERT_TRUE(audioChannelSetPosition(stream_, kStart * 4));
+    ASSERT_TRUE(audioStreamPlay(stream_, false, true));
+    uint64_t previous = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+    for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
+        sleepMs(1);
+        const uint64_t p = audioChannelGetPosition(stream_);
+        // Never behind the last reading, but for the loop back to the start.
+        if (p < previous) {
+            EXPECT_LT(p, previous - audioStreamGetLength(stream_) / 2) << "query " << i;
+        }
+        previous = p;
+    }
+    const std::vector<int16_t> heard = heardAfterFree();
+
+    const size_t frames = static_cast<size_t>(expected_.frameCount());
     ASSERT_GT(heard.size(), (frames - kStart + frames) * 2) << "less than one loop was played";
     // From the sought frame to the end, then from the start again.
     for (size_t i = 0; i < frames - kStart + frames; ++i) {
         const size_t source = (kStart + i) % frames;
-        ASSERT_EQ(heard[i * 2], expected.samples[source * 2]) << "frame " << i;
-        ASSERT_EQ(heard[i * 2 + 1], expected.samples[source * 2 + 1]) << "frame " << i;
+        ASSERT_EQ(heard[i * 2], expected_.samples[source * 2]) << "frame " << i;
+        ASSERT_EQ(heard[i * 2 + 1], expected_.samples[source * 2 + 1]) << "frame " << i;
     }
 }
 
-// The channel's volume and pan scale what the device plays.
-TEST(AudioOutput, AppliesTheChannelsVolumeAndPan)
+TEST_F(AudioOutput, AppliesTheChannelsVolumeAndPan)
 {
-    fixture::TempDir dir;
-    fixture::ToneSpec spec;
-    spec.seconds = 0.25;
-    ASSERT_TRUE(fixture::writeToneMp3(dir.file("tone.mp3"), spec));
-    DecodedAudio expected;
-    ASSERT_EQ(decodeMp3File(dir.file("tone.mp3").c_str(), expected, kAudioMaxStreamBytes), DecodeResult::Ok);
+    constexpr size_t kStart = 1000;
+    // Half volume, and to the left only.
+    ASSERT_TRUE(audioChannelSlideAttributes(stream_, kAudioKeepFreq, 50, -100, 0));
+    ASSERT_TRUE(audioChannelSetPosition(stream_, kStart * 4));
+    ASSERT_TRUE(audioStreamPlay(stream_, false, false));
+    sleepMs(400);
+    const std::vector<int16_t> heard = heardAfterFree();
 
-    std::vector<int16_t> heard;
-    {
-        fixture::DiskAudio disk;
-        ASSERT_TRUE(audioInit(1, 44100));
-        const AudioHandle h = audioStreamCreateFile(dir.file("tone.mp3").c_str());
-        ASSERT_NE(h, 0u);
-        // Half volume, and to the left only.
-        ASSERT_TRUE(audioChannelSlideAttributes(h, kAudioKeepFreq, 50, -100, 0));
-        ASSERT_TRUE(audioChannelSetPosition(h, 1000 * 4));
-        ASSERT_TRUE(audioStreamPlay(h, false, false));
-        sleepMs(400);
-        audioFree();
-        heard = disk.heard();
-    }
-    const size_t frames = static_cast<size_t>(expected.frameCount()) - 1000;
+    const size_t frames = static_cast<size_t>(expected_.frameCount()) - kStart;
     ASSERT_GE(heard.size(), frames * 2);
     for (size_t i = 0; i < frames; ++i) {
-        ASSERT_NEAR(heard[i * 2], expected.samples[(1000 + i) * 2] * 0.5, 0.5) << "frame " << i;
+        ASSERT_NEAR(heard[i * 2], expected_.samples[(kStart + i) * 2] * 0.5, 0.5) << "frame " << i;
         ASSERT_EQ(heard[i * 2 + 1], 0) << "frame " << i;
     }
 }
