@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <numbers>
 
 #include "platform/module_decoder.h"
@@ -96,6 +97,8 @@ struct Stream {
     uint64_t limit = 0;
     uint64_t reported = 0;
     uint64_t lapsSeen = 0;
+    // Stopped at its end by the clock: the end sync is due at the next refill.
+    bool endDue = false;
 
     AudioSyncProc endProc = nullptr;
     void* endUser = nullptr;
@@ -206,6 +209,7 @@ uint64_t positionOf(Stream& s, uint64_t u)
     if (s.loop) {
         return p % s.length;
     }
+    s.endDue = s.endDue || s.playing;
     s.playing = false;
     return s.length;
 }
@@ -346,17 +350,16 @@ void SDLCALL fillDevice(void* /*user*/, Uint8* bytes, int len)
         for (auto& [handle, stream] : l.streams) {
             Stream& s = *stream;
             settle(s, now);
-            if (!s.playing) {
-                continue;
-            }
             bool passedEnd = false;
-            if (l.freeClock) {
+            if (s.playing && l.freeClock) {
                 const uint64_t u = clockFrames(s, now);
-                const uint64_t laps = (s.base + u) / s.length;
-                passedEnd = laps > s.lapsSeen;
-                s.lapsSeen = laps;
+                if (s.loop) {
+                    const uint64_t laps = (s.base + u) / s.length;
+                    passedEnd = laps > s.lapsSeen;
+                    s.lapsSeen = laps;
+                }
                 positionOf(s, u);
-            } else if (!heard) {
+            } else if (s.playing && !heard) {
                 heard = true;
                 // The clock stands where this buffer starts and moves through
                 // it in real time until the next refill.
@@ -365,6 +368,8 @@ void SDLCALL fillDevice(void* /*user*/, Uint8* bytes, int len)
                 passedEnd = render(s, out, frames, l.deviceRate, now);
                 s.limit = s.played;
             }
+            // Also when a position query saw the end first.
+            passedEnd = std::exchange(s.endDue, false) || passedEnd;
             if (passedEnd && s.endProc != nullptr && dueCount < 8) {
                 due[dueCount++] = Due{s.endProc, s.endSync, handle, s.endUser};
             }

@@ -23,14 +23,14 @@ enum AudioError : int {
     kAudioErrorMemory = 1,   // the decoded sound would not fit
     kAudioErrorFileOpen = 2, // the file cannot be opened
     kAudioErrorDriver = 3,   // no sound output can be started
-    kAudioErrorHandle = 5,   // not a stream of this library
+    kAudioErrorHandle = 5,   // not a channel of this library, or not of the kind asked for
     kAudioErrorPosition = 7, // a position outside the stream
     kAudioErrorInit = 8,     // audioInit has not succeeded
     kAudioErrorStart = 9,    // playing before audioInit or after audioFree
     kAudioErrorAlready = 14, // audioInit called twice
     kAudioErrorParam = 20,   // a value out of its range
     kAudioErrorNotAvail = 37, // asked for what the channel does not know
-    kAudioErrorFormat = 41,  // the file is not MPEG audio, or cannot be decoded
+    kAudioErrorFormat = 41,  // the file is not of the kind asked for (MP3, module), or cannot be decoded
     kAudioErrorUnknown = -1,
 };
 

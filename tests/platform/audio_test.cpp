@@ -502,10 +502,15 @@ TEST_F(AudioTest, ModuleMusicPlaysToItsEndAndStops)
     sleepMs(20);
     EXPECT_GT(audioChannelGetPosition(music), 0u);
     ASSERT_TRUE(audioChannelSetPosition(music, length - kBytesPerSecond / 20));
+    // Read every millisecond, the position mostly sees the end before the
+    // device does: the sync must come all the same, once.
+    for (int i = 0; i < 2000 && audioChannelGetPosition(music) < length; ++i) {
+        sleepMs(1);
+    }
+    EXPECT_EQ(audioChannelGetPosition(music), length);
     sleepMs(100);
     EXPECT_EQ(audioChannelGetPosition(music), length);
-    sleepMs(50);
-    EXPECT_GE(endSyncs.load(), 1);
+    EXPECT_EQ(endSyncs.load(), 1);
 }
 
 TEST_F(AudioTest, ReportsErrorsByCode)
