@@ -219,9 +219,15 @@ TEST_F(MusicPlayerTest, SpectrumShowsEachToneInItsBin)
         spec.amplitude = c.amplitude;
         const std::string path = tone(spec);
         const std::array<int, 2> peaks = peaksOf(path);
+        // Each channel is half of the mix; the Hann window gives the two
+        // neighbours of a tone's bin half of what the bin has.
         std::array<float, kAudioFftBins> expected{};
-        expected[c.leftBin] += static_cast<float>(peaks[0]) / 2 / 32768;
-        expected[c.rightBin] += static_cast<float>(peaks[1]) / 2 / 32768;
+        for (const auto& [bin, peak] : {std::pair{c.leftBin, peaks[0]}, std::pair{c.rightBin, peaks[1]}}) {
+            const float level = static_cast<float>(peak) / 2 / 32768;
+            expected[bin] += level;
+            expected[bin - 1] += level / 2;
+            expected[bin + 1] += level / 2;
+        }
 
         MusicPlayer player;
         player.load(path.c_str());
@@ -229,11 +235,8 @@ TEST_F(MusicPlayerTest, SpectrumShowsEachToneInItsBin)
         float bins[kAudioFftBins];
         player.getSpectrum(bins);
         for (int k = 0; k < kAudioFftBins; ++k) {
-            // The window spreads a tone into the two neighbours of its bin;
-            // elsewhere only the encoder's error is left.
-            const bool besideTone = c.amplitude > 0.0 && expected[k] == 0.0f &&
-                                    (std::abs(k - c.leftBin) == 1 || std::abs(k - c.rightBin) == 1);
-            const float tolerance = besideTone ? 0.2f : (expected[k] > 0.0f ? 0.02f * expected[k] : 0.002f);
+            // Elsewhere only the encoder's error is left.
+            const float tolerance = expected[k] > 0.0f ? 0.02f * expected[k] : 0.002f;
             EXPECT_NEAR(bins[k], expected[k], tolerance) << "bin " << k;
         }
         audioFree();
