@@ -26,4 +26,9 @@ public:
     // unlocks it and blits it to the window. A surface that cannot be
     // locked leaves the frame unshown. Pixels beyond the surface are cut.
     void showFrame(const uint32_t* pixels, int width, int height);
+
+    // The window's surface and the offscreen surface; null until
+    // createSurfaces succeeded.
+    SDL_Renderer* getPrimarySurface() const { return device != nullptr ? device->primarySurface() : nullptr; }
+    SDL_Texture* getOffscreenSurface() const { return device != nullptr ? device->offscreenSurface() : nullptr; }
 };

@@ -9,6 +9,8 @@ Display::Display(const char* aTitle, int full, int w, int h)
     create();
 }
 
+Display::~Display() = default;
+
 int Display::create()
 {
     if (fullscreen == 1) {

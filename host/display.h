@@ -19,6 +19,10 @@ public:
 
     // Fills the fields and creates the window.
     Display(const char* title, int fullscreen, int width, int height);
+    // Destroys the presenter, which releases its drawing device while the
+    // window still exists, and undoes nothing else (a hidden cursor stays
+    // hidden); the window closes as its own object goes.
+    ~Display();
 
     // Opens the window (full screen: a popup over the whole screen with the
     // cursor hidden) and its presenter, then shows it; 1 when shown. A

@@ -1,5 +1,6 @@
 #include "host/music_player.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -23,13 +24,21 @@ int formatMessage(char* buffer, const char* format, ...)
 
 void onMusicEnd(uint32_t /*sync*/, uint32_t /*channel*/, uint32_t /*data*/, void* /*user*/) {}
 
-void MusicPlayer::load(const char* fileName)
+bool MusicPlayer::startLibrary()
 {
     if (audioGetVersion() != kAudioVersion) {
-        return;
+        return false;
     }
     if (!audioInit(1, 44100)) {
         fail("Can't initialize device");
+    }
+    return true;
+}
+
+void MusicPlayer::load(const char* fileName)
+{
+    if (!startLibrary()) {
+        return;
     }
     stream = audioStreamCreateFile(fileName);
     if (stream == 0) {
@@ -39,10 +48,33 @@ void MusicPlayer::load(const char* fileName)
     audioChannelSetSync(stream, kAudioSyncEnd, 0, onMusicEnd, nullptr);
 }
 
+void MusicPlayer::loadWithModuleFallback(const char* fileName)
+{
+    if (!startLibrary()) {
+        return;
+    }
+    stream = audioStreamCreateFile(fileName, kAudioStreamPrescan);
+    if (stream == 0) {
+        music = audioMusicLoad(fileName, kAudioMusicRamping | kAudioMusicCalcLength);
+        if (music == 0) {
+            fail("Can't play the file");
+        }
+    }
+    audioChannelSetSync(channel(), kAudioSyncEnd, 0, onMusicEnd, nullptr);
+    if (music != 0) {
+        while (audioMusicGetVolume(music, moduleChannels) != -1) {
+            ++moduleChannels;
+        }
+        moduleLength = static_cast<uint32_t>(audioMusicGetLength(music, true));
+    }
+}
+
 void MusicPlayer::play()
 {
     if (stream != 0) {
         audioStreamPlay(stream, false, true);
+    } else {
+        audioMusicPlay(music);
     }
 }
 
@@ -82,6 +114,34 @@ float MusicPlayer::getTime(float t)
 }
 
 void MusicPlayer::stop() { audioStop(); }
+
+bool MusicPlayer::setVolume(int volume) { return audioSetVolume(volume); }
+
+void MusicPlayer::getSpectrum(float* bins)
+{
+    if (audioChannelGetData(channel(), bins, kAudioDataFft512) < 0) {
+        std::fill(bins, bins + kAudioFftBins, 0.0f);
+    }
+}
+
+void MusicPlayer::fadeOut()
+{
+    // The music slows down and drops in pitch; the volume follows for the
+    // last 200 ms, and both slides end together.
+    if (audioChannelSlideAttributes(channel(), 1000, kAudioKeepVolume, kAudioKeepPan, 500)) {
+        sleepMilliseconds(300);
+    }
+    fadeOutQuick();
+}
+
+void MusicPlayer::fadeOutQuick()
+{
+    audioChannelSlideAttributes(channel(), kAudioKeepFreq, kAudioFadeAndStop, kAudioKeepPan, 200);
+    while (audioChannelIsSliding(channel())) {
+        sleepMilliseconds(1);
+    }
+    audioFree();
+}
 
 void MusicPlayer::fail(const char* message)
 {

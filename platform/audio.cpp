@@ -1,14 +1,19 @@
 #include "platform/audio.h"
 
 #include <SDL.h>
+#include <kiss_fftr.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <numbers>
 
+#include "platform/module_decoder.h"
 #include "platform/mp3_decoder.h"
 
 namespace {
@@ -24,9 +29,54 @@ int64_t nowNs()
         .count();
 }
 
+// A value that slides linearly from `from` at startNs to `to` at endNs and
+// holds `to` after.
+struct Slide {
+    double from = 0.0;
+    double to = 0.0;
+    int64_t startNs = 0;
+    int64_t endNs = 0;
+
+    double at(int64_t t) const
+    {
+        if (t >= endNs) {
+            return to;
+        }
+        if (t <= startNs) {
+            return from;
+        }
+        return from + (to - from) * static_cast<double>(t - startNs) / static_cast<double>(endNs - startNs);
+    }
+    bool running(int64_t t) const { return t < endNs; }
+    void start(double target, int64_t now, int64_t end)
+    {
+        from = at(now);
+        to = target;
+        startNs = now;
+        endNs = end;
+    }
+    // The area under the value from a to b, in value x seconds: frames
+    // played, for a playback rate. Taken as `from` before the start.
+    double integral(int64_t a, int64_t b) const { return (area(b) - area(a)) * 1e-9; }
+
+private:
+    double area(int64_t t) const
+    {
+        if (t <= startNs) {
+            return from * static_cast<double>(t - startNs);
+        }
+        const int64_t ramp = std::min(t, endNs) - startNs;
+        return (from + at(t)) * 0.5 * static_cast<double>(ramp) + to * static_cast<double>(t - std::min(t, endNs));
+    }
+};
+
+// A channel: an MP3 stream or module music, decoded in full.
 struct Stream {
     DecodedAudio audio;
     uint64_t length = 0; // frames
+    bool isMusic = false;
+    bool musicLength = false; // the playing length was asked for at load
+    ModuleInfo module;
 
     // Everything below is shared with the sound thread, under Library::lock.
     bool playing = false;
@@ -47,11 +97,21 @@ struct Stream {
     uint64_t limit = 0;
     uint64_t reported = 0;
     uint64_t lapsSeen = 0;
+    // Stopped at its end by the clock: the end sync is due at the next refill.
+    bool endDue = false;
 
     AudioSyncProc endProc = nullptr;
     void* endUser = nullptr;
     uint32_t endSync = 0;
+
+    // Playback rate (Hz), volume (0 to 100) and pan (-100 to 100).
+    Slide freq;
+    Slide volume;
+    Slide pan;
+    bool stopAtFadeEnd = false;
 };
+
+constexpr int kFftFrames = 512;
 
 struct Library {
     std::mutex lock;
@@ -65,6 +125,10 @@ struct Library {
     AudioHandle nextHandle = 1;
     uint32_t nextSync = 1;
     int error = kAudioOk;
+    int masterVolume = 100;
+    // Made on the first spectrum and kept: a spectrum allocates nothing.
+    kiss_fftr_cfg fft = nullptr;
+    float hann[kFftFrames] = {};
 };
 
 // Never destroyed: the sound thread may still run while the process exits.
@@ -86,6 +150,19 @@ Stream* find(AudioHandle h)
     return it == lib().streams.end() ? nullptr : it->second.get();
 }
 
+void hold(Stream& s, int64_t at, int64_t now);
+
+// Carries out a fade-and-stop whose slide is over. Caller holds the lock.
+void settle(Stream& s, int64_t now)
+{
+    if (s.stopAtFadeEnd && !s.volume.running(now)) {
+        s.stopAtFadeEnd = false;
+        if (s.playing) {
+            hold(s, s.volume.endNs, now);
+        }
+    }
+}
+
 // Runs op on the stream under the lock, or records a bad handle and gives
 // `bad`.
 template <typename T, typename Op>
@@ -99,6 +176,7 @@ T withStream(AudioHandle h, T bad, Op op)
         return bad;
     }
     l.error = kAudioOk;
+    settle(*s, nowNs());
     return op(*s);
 }
 
@@ -108,7 +186,7 @@ uint64_t clockFrames(Stream& s, int64_t now)
     if (!s.playing) {
         return s.reported;
     }
-    const double elapsed = static_cast<double>(now - s.anchorNs) * 1e-9 * s.audio.rate;
+    const double elapsed = s.freq.integral(s.anchorNs, now);
     uint64_t u = s.anchor + (elapsed > 0.0 ? static_cast<uint64_t>(elapsed) : 0);
     if (!lib().freeClock && u > s.limit) {
         u = s.limit;
@@ -131,6 +209,7 @@ uint64_t positionOf(Stream& s, uint64_t u)
     if (s.loop) {
         return p % s.length;
     }
+    s.endDue = s.endDue || s.playing;
     s.playing = false;
     return s.length;
 }
@@ -149,15 +228,59 @@ void restartAt(Stream& s, uint64_t frame, int64_t now)
     s.lapsSeen = 0;
 }
 
+// Stops the stream, holding the position it had at `at`. Caller holds the
+// lock.
+void hold(Stream& s, int64_t at, int64_t now)
+{
+    const uint64_t p = positionOf(s, clockFrames(s, at));
+    s.playing = false;
+    restartAt(s, p < s.length ? p : 0, now);
+}
+
+// The position in frames now, playing or not. Caller holds the lock.
+uint64_t currentFrame(Stream& s, int64_t now)
+{
+    if (!s.playing) {
+        const uint64_t p = s.base + s.reported;
+        return p < s.length ? p : s.length;
+    }
+    return positionOf(s, clockFrames(s, now));
+}
+
+// The time of device frame i of a buffer that starts to play at `now`.
+int64_t frameTime(int64_t now, int i, int deviceRate)
+{
+    return now + static_cast<int64_t>(i) * 1000000000 / deviceRate;
+}
+
+// Scales the frames by the channel's volume and pan, each at the time its
+// frame plays.
+void applyVolumeAndPan(const Stream& s, int16_t* out, int frames, int deviceRate, int64_t now)
+{
+    if (!s.volume.running(now) && s.volume.to == 100.0 && !s.pan.running(now) && s.pan.to == 0.0) {
+        return;
+    }
+    for (int i = 0; i < frames; ++i) {
+        const int64_t t = frameTime(now, i, deviceRate);
+        const double v = s.volume.at(t) / 100.0;
+        const double p = s.pan.at(t) / 100.0;
+        const double gain[2] = {v * std::min(1.0, 1.0 - p), v * std::min(1.0, 1.0 + p)};
+        for (int c = 0; c < 2; ++c) {
+            out[i * 2 + c] = static_cast<int16_t>(std::lrint(out[i * 2 + c] * gain[c]));
+        }
+    }
+}
+
 // Copies `frames` device frames of the stream into out, mixing nothing: the
-// demo plays one stream at a time, and the first playing one is heard.
-// Returns true when the stream passed its end.
-bool render(Stream& s, int16_t* out, int frames, int deviceRate)
+// demo plays one stream at a time, and the first playing one is heard. The
+// buffer starts to play at `now`. Returns true when the stream passed its
+// end.
+bool render(Stream& s, int16_t* out, int frames, int deviceRate, int64_t now)
 {
     bool passedEnd = false;
     int done = 0;
     const int16_t* pcm = s.audio.samples.data();
-    if (s.audio.rate == deviceRate) {
+    if (!s.freq.running(now) && s.freq.to == deviceRate) {
         while (done < frames && s.playing) {
             const uint64_t left = s.length - s.readFrame;
             const int n = static_cast<int>(left < static_cast<uint64_t>(frames - done) ? left : frames - done);
@@ -172,9 +295,12 @@ bool render(Stream& s, int16_t* out, int frames, int deviceRate)
             }
         }
     } else {
-        // Linear interpolation between neighbouring frames.
-        const uint64_t step = (static_cast<uint64_t>(s.audio.rate) << 32) / static_cast<uint64_t>(deviceRate);
+        // Linear interpolation between neighbouring frames, stepping through
+        // the stream at the playback rate of each device frame's time, so a
+        // sliding rate bends the pitch smoothly within a buffer.
         while (done < frames && s.playing) {
+            const double rate = s.freq.at(frameTime(now, done, deviceRate));
+            const auto step = static_cast<uint64_t>(rate / deviceRate * 4294967296.0);
             const uint64_t next = s.readFrame + 1 < s.length ? s.readFrame + 1 : (s.loop ? 0 : s.readFrame);
             const int64_t w = s.phase;
             for (int c = 0; c < 2; ++c) {
@@ -198,6 +324,7 @@ bool render(Stream& s, int16_t* out, int frames, int deviceRate)
     if (done < frames) {
         std::memset(out + done * 2, 0, static_cast<size_t>(frames - done) * 4);
     }
+    applyVolumeAndPan(s, out, done, deviceRate, now);
     return passedEnd;
 }
 
@@ -222,27 +349,34 @@ void SDLCALL fillDevice(void* /*user*/, Uint8* bytes, int len)
         bool heard = false;
         for (auto& [handle, stream] : l.streams) {
             Stream& s = *stream;
-            if (!s.playing) {
-                continue;
-            }
+            settle(s, now);
             bool passedEnd = false;
-            if (l.freeClock) {
+            if (s.playing && l.freeClock) {
                 const uint64_t u = clockFrames(s, now);
-                const uint64_t laps = (s.base + u) / s.length;
-                passedEnd = laps > s.lapsSeen;
-                s.lapsSeen = laps;
+                if (s.loop) {
+                    const uint64_t laps = (s.base + u) / s.length;
+                    passedEnd = laps > s.lapsSeen;
+                    s.lapsSeen = laps;
+                }
                 positionOf(s, u);
-            } else if (!heard) {
+            } else if (s.playing && !heard) {
                 heard = true;
                 // The clock stands where this buffer starts and moves through
                 // it in real time until the next refill.
                 s.anchor = s.played;
                 s.anchorNs = now;
-                passedEnd = render(s, out, frames, l.deviceRate);
+                passedEnd = render(s, out, frames, l.deviceRate, now);
                 s.limit = s.played;
             }
+            // Also when a position query saw the end first.
+            passedEnd = std::exchange(s.endDue, false) || passedEnd;
             if (passedEnd && s.endProc != nullptr && dueCount < 8) {
                 due[dueCount++] = Due{s.endProc, s.endSync, handle, s.endUser};
+            }
+        }
+        if (l.masterVolume != 100) {
+            for (int i = 0; i < frames * 2; ++i) {
+                out[i] = static_cast<int16_t>(out[i] * l.masterVolume / 100);
             }
         }
     }
@@ -304,6 +438,7 @@ bool audioFree()
     l.device = 0;
     l.streams.clear();
     l.initialised = false;
+    l.masterVolume = 100;
     l.error = kAudioOk;
     return true;
 }
@@ -319,10 +454,7 @@ bool audioStop()
     for (auto& entry : l.streams) {
         Stream& s = *entry.second;
         if (s.playing) {
-            // Holds the position reached.
-            const uint64_t p = positionOf(s, clockFrames(s, now));
-            s.playing = false;
-            restartAt(s, p < s.length ? p : 0, now);
+            hold(s, now, now);
         }
     }
     l.error = kAudioOk;
@@ -331,7 +463,38 @@ bool audioStop()
 
 int audioErrorGetCode() { return lib().error; }
 
-AudioHandle audioStreamCreateFile(const char* path)
+bool audioSetVolume(int volume)
+{
+    Library& l = lib();
+    if (!l.initialised) {
+        return fail(kAudioErrorInit);
+    }
+    if (volume < 0 || volume > 100) {
+        return fail(kAudioErrorParam);
+    }
+    std::lock_guard<std::mutex> guard(l.lock);
+    l.masterVolume = volume;
+    l.error = kAudioOk;
+    return true;
+}
+
+int audioGetVolume()
+{
+    Library& l = lib();
+    if (!l.initialised) {
+        fail(kAudioErrorInit);
+        return -1;
+    }
+    l.error = kAudioOk;
+    return l.masterVolume;
+}
+
+namespace {
+
+// Decodes a file into a new channel with `decode`; records the failure and
+// gives 0, or gives the channel's handle.
+template <typename Decode>
+AudioHandle openChannel(const char* path, Decode decode)
 {
     Library& l = lib();
     if (!l.initialised) {
@@ -343,13 +506,16 @@ AudioHandle audioStreamCreateFile(const char* path)
         return 0;
     }
     auto stream = std::make_unique<Stream>();
-    switch (decodeMp3File(path, stream->audio, kAudioMaxStreamBytes)) {
-    case Mp3Result::Ok: break;
-    case Mp3Result::FileOpen: fail(kAudioErrorFileOpen); return 0;
-    case Mp3Result::Format: fail(kAudioErrorFormat); return 0;
-    case Mp3Result::TooLong: fail(kAudioErrorMemory); return 0;
+    switch (decode(*stream)) {
+    case DecodeResult::Ok: break;
+    case DecodeResult::FileOpen: fail(kAudioErrorFileOpen); return 0;
+    case DecodeResult::Format: fail(kAudioErrorFormat); return 0;
+    case DecodeResult::TooLong: fail(kAudioErrorMemory); return 0;
     }
-    stream->length = stream->audio.frameCount();
+    Stream& s = *stream;
+    s.length = s.audio.frameCount();
+    s.freq.from = s.freq.to = s.audio.rate;
+    s.volume.from = s.volume.to = 100.0;
     std::lock_guard<std::mutex> guard(l.lock);
     const AudioHandle h = l.nextHandle++;
     l.streams.emplace(h, std::move(stream));
@@ -357,27 +523,96 @@ AudioHandle audioStreamCreateFile(const char* path)
     return h;
 }
 
+// Runs op on a channel of the kind asked for; a channel of the other kind
+// is a bad handle.
+template <typename T, typename Op>
+T withKind(AudioHandle h, bool music, T bad, Op op)
+{
+    return withStream(h, bad, [&](Stream& s) {
+        if (s.isMusic != music) {
+            lib().error = kAudioErrorHandle;
+            return bad;
+        }
+        return op(s);
+    });
+}
+
+// Starts a channel from its position, or from 0 after its end or with
+// `flush`.
+bool startChannel(Stream& s, bool flush, bool loop)
+{
+    const int64_t now = nowNs();
+    uint64_t from = s.playing ? positionOf(s, clockFrames(s, now)) : s.base + s.reported;
+    if (flush || from >= s.length) {
+        from = 0;
+    }
+    restartAt(s, from, now);
+    s.loop = loop;
+    s.playing = true;
+    return true;
+}
+
+} // namespace
+
+AudioHandle audioStreamCreateFile(const char* path, uint32_t /*flags*/)
+{
+    return openChannel(path, [path](Stream& s) { return decodeMp3File(path, s.audio, kAudioMaxStreamBytes); });
+}
+
+AudioHandle audioMusicLoad(const char* path, uint32_t flags)
+{
+    return openChannel(path, [path, flags](Stream& s) {
+        s.isMusic = true;
+        s.musicLength = (flags & kAudioMusicCalcLength) != 0;
+        return renderModuleFile(path, lib().deviceRate, (flags & kAudioMusicRamping) != 0, kAudioMaxStreamBytes,
+                                s.audio, s.module);
+    });
+}
+
+bool audioMusicPlay(AudioHandle h)
+{
+    if (!lib().initialised) {
+        return fail(kAudioErrorStart);
+    }
+    return withKind(h, true, false, [](Stream& s) { return startChannel(s, false, false); });
+}
+
+uint64_t audioMusicGetLength(AudioHandle h, bool playback)
+{
+    return withKind(h, true, UINT64_MAX, [playback](Stream& s) -> uint64_t {
+        if (!playback) {
+            return static_cast<uint64_t>(s.module.orders);
+        }
+        if (!s.musicLength) {
+            lib().error = kAudioErrorNotAvail;
+            return UINT64_MAX;
+        }
+        return s.length * 4;
+    });
+}
+
+int audioMusicGetVolume(AudioHandle h, int channel)
+{
+    return withKind(h, true, -1, [channel](Stream& s) {
+        if (channel < 0 || channel >= s.module.channels) {
+            lib().error = kAudioErrorParam;
+            return -1;
+        }
+        return 100;
+    });
+}
+
 bool audioStreamPlay(AudioHandle h, bool flush, bool loop)
 {
     if (!lib().initialised) {
         return fail(kAudioErrorStart);
     }
-    return withStream(h, false, [&](Stream& s) {
-        const int64_t now = nowNs();
-        uint64_t from = s.playing ? positionOf(s, clockFrames(s, now)) : s.base + s.reported;
-        if (flush || from >= s.length) {
-            from = 0;
-        }
-        restartAt(s, from, now);
-        s.loop = loop;
-        s.playing = true;
-        return true;
-    });
+    return withKind(h, false, false, [&](Stream& s) { return startChannel(s, flush, loop); });
 }
 
 uint64_t audioStreamGetLength(AudioHandle h)
 {
-    return withStream(h, UINT64_MAX, [](Stream& s) { return s.length * 4; });
+    return withKind(h, false, UINT64_MAX, [](Stream& s) { return s.length * 4; });
 }
 
 uint32_t audioChannelSetSync(AudioHandle h, uint32_t type, uint64_t /*param*/, AudioSyncProc proc, void* user)
@@ -396,13 +631,7 @@ uint32_t audioChannelSetSync(AudioHandle h, uint32_t type, uint64_t /*param*/, A
 
 uint64_t audioChannelGetPosition(AudioHandle h)
 {
-    return withStream(h, UINT64_MAX, [](Stream& s) {
-        if (!s.playing) {
-            const uint64_t p = s.base + s.reported;
-            return (p < s.length ? p : s.length) * 4;
-        }
-        return positionOf(s, clockFrames(s, nowNs())) * 4;
-    });
+    return withStream(h, UINT64_MAX, [](Stream& s) { return currentFrame(s, nowNs()) * 4; });
 }
 
 bool audioChannelSetPosition(AudioHandle h, uint64_t bytes)
@@ -437,4 +666,97 @@ uint64_t audioChannelSeconds2Bytes(AudioHandle h, double seconds)
 double audioChannelBytes2Seconds(AudioHandle h, uint64_t bytes)
 {
     return withStream(h, -1.0, [bytes](Stream& s) { return static_cast<double>(bytes / 4) / s.audio.rate; });
+}
+
+bool audioChannelSlideAttributes(AudioHandle h, int freq, int volume, int pan, uint32_t ms)
+{
+    const bool freqOk = freq == kAudioKeepFreq || (freq >= 100 && freq <= 100000);
+    const bool volumeOk = volume == kAudioKeepVolume || volume == kAudioFadeAndStop || (volume >= 0 && volume <= 100);
+    const bool panOk = pan == kAudioKeepPan || (pan >= -100 && pan <= 100);
+    if (!freqOk || !volumeOk || !panOk) {
+        return fail(kAudioErrorParam);
+    }
+    return withStream(h, false, [&](Stream& s) {
+        const int64_t now = nowNs();
+        const int64_t end = now + static_cast<int64_t>(ms) * 1000000;
+        if (freq != kAudioKeepFreq) {
+            // The clock counts what was played at the old rate up to now.
+            s.anchor = clockFrames(s, now);
+            s.anchorNs = now;
+            s.freq.start(freq, now, end);
+        }
+        if (volume != kAudioKeepVolume) {
+            s.volume.start(volume == kAudioFadeAndStop ? 0.0 : volume, now, end);
+            s.stopAtFadeEnd = volume == kAudioFadeAndStop;
+            settle(s, now);
+        }
+        if (pan != kAudioKeepPan) {
+            s.pan.start(pan, now, end);
+        }
+        return true;
+    });
+}
+
+bool audioChannelIsSliding(AudioHandle h)
+{
+    return withStream(h, false, [](Stream& s) {
+        const int64_t now = nowNs();
+        return s.freq.running(now) || s.volume.running(now) || s.pan.running(now);
+    });
+}
+
+bool audioChannelGetAttributes(AudioHandle h, int* freq, int* volume, int* pan)
+{
+    return withStream(h, false, [&](Stream& s) {
+        const int64_t now = nowNs();
+        const std::pair<int*, const Slide*> attributes[] = {{freq, &s.freq}, {volume, &s.volume}, {pan, &s.pan}};
+        for (const auto& [out, slide] : attributes) {
+            if (out != nullptr) {
+                *out = static_cast<int>(std::lround(slide->at(now)));
+            }
+        }
+        return true;
+    });
+}
+
+int audioChannelGetData(AudioHandle h, void* buffer, uint32_t request)
+{
+    if (request != kAudioDataFft512 || buffer == nullptr) {
+        fail(kAudioErrorParam);
+        return -1;
+    }
+    return withStream(h, -1, [buffer](Stream& s) {
+        Library& l = lib();
+        if (l.fft == nullptr) {
+            l.fft = kiss_fftr_alloc(kFftFrames, 0, nullptr, nullptr);
+            if (l.fft == nullptr) {
+                l.error = kAudioErrorMemory;
+                return -1;
+            }
+            // Periodic Hann: the window sums to half its length.
+            for (int i = 0; i < kFftFrames; ++i) {
+                l.hann[i] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / kFftFrames));
+            }
+        }
+        float in[kFftFrames];
+        uint64_t frame = currentFrame(s, nowNs());
+        const int16_t* pcm = s.audio.samples.data();
+        for (int i = 0; i < kFftFrames; ++i, ++frame) {
+            if (frame >= s.length && s.loop) {
+                frame = 0;
+            }
+            const float mono = frame < s.length ? (pcm[frame * 2] + pcm[frame * 2 + 1]) * (0.5f / 32768.0f) : 0.0f;
+            in[i] = mono * l.hann[i];
+        }
+        kiss_fft_cpx out[kFftFrames / 2 + 1];
+        kiss_fftr(l.fft, in, out);
+        // A sine of amplitude A centred on bin k gives A x (sum of the
+        // window) / 2 = A x 512 / 4 there.
+        constexpr float kScale = 4.0f / kFftFrames;
+        auto* bins = static_cast<float*>(buffer);
+        for (int k = 0; k < kAudioFftBins; ++k) {
+            bins[k] = std::hypot(out[k].r, out[k].i) * kScale;
+        }
+        return static_cast<int>(kAudioFftBins * sizeof(float));
+    });
 }

@@ -2,10 +2,11 @@
 
 #include <cstdint>
 
-// The sound library of the demo: one output device and streams decoded in
-// full from MP3 files. A stream's position is counted in bytes of its
-// decoded sound, 16-bit stereo at the file's rate (4 bytes a frame), so a
-// byte position is an exact sample position.
+// The sound library of the demo: one output device and its channels, each
+// decoded in full into memory: streams from MP3 files, and module music
+// (tracker modules) rendered at the device's rate. A channel's position is
+// counted in bytes of its decoded sound, 16-bit stereo at its rate (4 bytes
+// a frame), so a byte position is an exact sample position.
 //
 // Clock: the position of a playing stream moves smoothly with a monotonic
 // clock between two refills of the device's buffer and stays within one
@@ -22,12 +23,14 @@ enum AudioError : int {
     kAudioErrorMemory = 1,   // the decoded sound would not fit
     kAudioErrorFileOpen = 2, // the file cannot be opened
     kAudioErrorDriver = 3,   // no sound output can be started
-    kAudioErrorHandle = 5,   // not a stream of this library
+    kAudioErrorHandle = 5,   // not a channel of this library, or not of the kind asked for
     kAudioErrorPosition = 7, // a position outside the stream
     kAudioErrorInit = 8,     // audioInit has not succeeded
-    kAudioErrorStart = 9,    // audioStreamPlay before audioInit or after audioFree
+    kAudioErrorStart = 9,    // playing before audioInit or after audioFree
     kAudioErrorAlready = 14, // audioInit called twice
-    kAudioErrorFormat = 41,  // the file is not MPEG audio, or cannot be decoded
+    kAudioErrorParam = 20,   // a value out of its range
+    kAudioErrorNotAvail = 37, // asked for what the channel does not know
+    kAudioErrorFormat = 41,  // the file is not of the kind asked for (MP3, module), or cannot be decoded
     kAudioErrorUnknown = -1,
 };
 
@@ -36,6 +39,25 @@ constexpr int kAudioVersion = 2;
 constexpr uint32_t kAudioSyncEnd = 2;
 // The most decoded sound a stream may hold: 32-bit positions, with room.
 constexpr uint64_t kAudioMaxStreamBytes = 1ull << 30;
+
+// Stream flag: an exact length. Streams always have it, being decoded in
+// full at creation; the flag is accepted for callers that ask for it.
+constexpr uint32_t kAudioStreamPrescan = 0x20000;
+// Module music flags: ramp volume changes (against clicks), and work out
+// the playing length, which audioMusicGetLength then gives.
+constexpr uint32_t kAudioMusicRamping = 0x400;
+constexpr uint32_t kAudioMusicCalcLength = 0x8000;
+
+// Attribute values for audioChannelSlideAttributes that leave the attribute
+// as it is, and the volume that fades to silence and then stops the channel.
+constexpr int kAudioKeepFreq = -1;
+constexpr int kAudioKeepVolume = -1;
+constexpr int kAudioFadeAndStop = -2;
+constexpr int kAudioKeepPan = -101;
+
+// audioChannelGetData request: the spectrum of 512 frames (256 floats).
+constexpr uint32_t kAudioDataFft512 = 0x80000000u;
+constexpr int kAudioFftBins = 256;
 
 using AudioSyncProc = void (*)(uint32_t sync, AudioHandle channel, uint32_t data, void* user);
 
@@ -49,13 +71,33 @@ bool audioFree();
 bool audioStop();
 int audioErrorGetCode();
 
-// Opens and decodes an MP3 file; 0 on failure.
-AudioHandle audioStreamCreateFile(const char* path);
+// The master volume of everything the device plays, 0 (silent) to 100
+// (full), linear in amplitude; a value outside is refused. 100 at each
+// audioInit. audioGetVolume gives -1 before audioInit.
+bool audioSetVolume(int volume);
+int audioGetVolume();
+
+// Opens and decodes an MP3 file; 0 on failure. Flags: kAudioStreamPrescan.
+AudioHandle audioStreamCreateFile(const char* path, uint32_t flags = 0);
 // Starts the stream from its position; `loop` starts it again from 0 at its
 // end, else it stops there. `flush` starts it from 0.
 bool audioStreamPlay(AudioHandle stream, bool flush, bool loop);
 // The length in bytes; UINT64_MAX for a bad handle.
 uint64_t audioStreamGetLength(AudioHandle stream);
+
+// Loads a tracker module (MOD, S3M, XM, IT and the other formats libopenmpt
+// reads) and renders it once through at the device's rate; 0 on failure.
+// Flags: kAudioMusicRamping, kAudioMusicCalcLength.
+AudioHandle audioMusicLoad(const char* path, uint32_t flags);
+// Plays the music from its position; it stops at its end.
+bool audioMusicPlay(AudioHandle music);
+// `playback`: the playing length in bytes (loaded with
+// kAudioMusicCalcLength, else refused); otherwise the number of entries of
+// the module's order list. UINT64_MAX on failure.
+uint64_t audioMusicGetLength(AudioHandle music, bool playback);
+// The volume of one of the module's channels, 0 to 100 (100: as the module
+// plays it); -1 for a channel the module does not have.
+int audioMusicGetVolume(AudioHandle music, int channel);
 // Installs a sync procedure, called on the sound thread; returns a non-zero
 // sync handle.
 uint32_t audioChannelSetSync(AudioHandle channel, uint32_t type, uint64_t param, AudioSyncProc proc, void* user);
@@ -69,3 +111,24 @@ bool audioChannelSetPosition(AudioHandle channel, uint64_t bytes);
 // frames = seconds * rate, rounded down; negative and NaN times give 0.
 uint64_t audioChannelSeconds2Bytes(AudioHandle channel, double seconds);
 double audioChannelBytes2Seconds(AudioHandle channel, uint64_t bytes);
+
+// A channel's attributes: its playback rate in Hz (at first its own rate:
+// another rate changes speed and pitch, and the position moves at that
+// rate), its volume, 0 to 100, and its pan, -100 (left only) to 100 (right
+// only). Slides each given attribute from its present value to the new one,
+// linearly over `ms` milliseconds of the monotonic clock (0: at once), while
+// the channel plays or not; a slide of an attribute replaces that
+// attribute's slide only. Rates 100 to 100000 Hz; kAudioFadeAndStop slides
+// the volume to 0 and then stops the channel where it is.
+bool audioChannelSlideAttributes(AudioHandle channel, int freq, int volume, int pan, uint32_t ms);
+// True while any attribute of the channel slides.
+bool audioChannelIsSliding(AudioHandle channel);
+// The attributes now; a null pointer skips one.
+bool audioChannelGetAttributes(AudioHandle channel, int* freq, int* volume, int* pan);
+// kAudioDataFft512: the next 512 frames from the channel's position (at its
+// end: from its start when it loops, else silence), left and right mixed,
+// Hann-windowed, into kAudioFftBins magnitudes; bin k is at k x rate / 512
+// Hz, and a full-scale sine centred on a bin gives 1.0 there. The channel's
+// attributes and the master volume are not applied. Returns the bytes
+// written, -1 on failure.
+int audioChannelGetData(AudioHandle channel, void* buffer, uint32_t request);

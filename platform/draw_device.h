@@ -46,6 +46,11 @@ public:
     // drivers take the new size only from the next frame on.
     void settle();
 
+    // The surfaces, null until createSurfaces made them: the renderer that
+    // draws into the window's own surface, and the offscreen texture.
+    SDL_Renderer* primarySurface() const { return offscreen_ != nullptr ? renderer_ : nullptr; }
+    SDL_Texture* offscreenSurface() const { return offscreen_; }
+
     bool isFullscreen() const { return fullscreen_; }
     // Whether the display switched to a mode of the frame's size.
     bool hasOwnMode() const { return ownMode_; }

@@ -37,7 +37,7 @@ bool restrictOutput(mpg123_handle* h)
 
 } // namespace
 
-Mp3Result decodeMp3File(const char* path, DecodedAudio& out, uint64_t maxBytes)
+DecodeResult decodeMp3File(const char* path, DecodedAudio& out, uint64_t maxBytes)
 {
     out = DecodedAudio{};
     // Tells a missing file from an undecodable one before the decoder, which
@@ -45,13 +45,13 @@ Mp3Result decodeMp3File(const char* path, DecodedAudio& out, uint64_t maxBytes)
     if (FILE* probe = std::fopen(path, "rb")) {
         std::fclose(probe);
     } else {
-        return Mp3Result::FileOpen;
+        return DecodeResult::FileOpen;
     }
 
     int err = MPG123_OK;
     Decoder decoder(mpg123_new(nullptr, &err));
     if (!decoder) {
-        return Mp3Result::Format;
+        return DecodeResult::Format;
     }
     mpg123_handle* h = decoder.get();
     mpg123_param(h, MPG123_ADD_FLAGS, MPG123_FORCE_STEREO | MPG123_QUIET, 0.0);
@@ -59,7 +59,7 @@ Mp3Result decodeMp3File(const char* path, DecodedAudio& out, uint64_t maxBytes)
     // all is refused rather than searched to its end.
     mpg123_param(h, MPG123_RESYNC_LIMIT, 65536, 0.0);
     if (!restrictOutput(h) || mpg123_open(h, path) != MPG123_OK) {
-        return Mp3Result::Format;
+        return DecodeResult::Format;
     }
 
     long rate = 0;
@@ -67,7 +67,7 @@ Mp3Result decodeMp3File(const char* path, DecodedAudio& out, uint64_t maxBytes)
     int encoding = 0;
     if (mpg123_getformat(h, &rate, &channels, &encoding) != MPG123_OK || channels != 2 ||
         encoding != MPG123_ENC_SIGNED_16 || rate <= 0) {
-        return Mp3Result::Format;
+        return DecodeResult::Format;
     }
 
     const off_t frames = mpg123_length(h);
@@ -82,7 +82,7 @@ Mp3Result decodeMp3File(const char* path, DecodedAudio& out, uint64_t maxBytes)
         if (done > 0) {
             if ((out.samples.size() * 2 + done) > maxBytes) {
                 out = DecodedAudio{};
-                return Mp3Result::TooLong;
+                return DecodeResult::TooLong;
             }
             const size_t old = out.samples.size();
             out.samples.resize(old + done / 2);
@@ -96,7 +96,7 @@ Mp3Result decodeMp3File(const char* path, DecodedAudio& out, uint64_t maxBytes)
             mpg123_getformat(h, &newRate, &channels, &encoding);
             if (newRate != rate) {
                 out = DecodedAudio{};
-                return Mp3Result::Format;
+                return DecodeResult::Format;
             }
             continue;
         }
@@ -110,8 +110,8 @@ Mp3Result decodeMp3File(const char* path, DecodedAudio& out, uint64_t maxBytes)
     out.samples.resize(out.samples.size() / 2 * 2);
     if (out.samples.empty()) {
         out = DecodedAudio{};
-        return Mp3Result::Format;
+        return DecodeResult::Format;
     }
     out.rate = static_cast<int>(rate);
-    return Mp3Result::Ok;
+    return DecodeResult::Ok;
 }

@@ -1,19 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
-// A whole MP3 file decoded into memory as interleaved 16-bit stereo frames
-// (mono files are doubled to two channels), at the file's own rate.
-struct DecodedAudio {
-    int rate = 0;
-    std::vector<int16_t> samples; // two per frame: left, right
-    uint64_t frameCount() const { return samples.size() / 2; }
-};
+#include "platform/decoded_audio.h"
 
-enum class Mp3Result { Ok, FileOpen, Format, TooLong };
-
-// Decodes every frame of the file. Format: not an MPEG audio file, or no
+// Decodes every frame of an MP3 file (mono files are doubled to two
+// channels), at the file's own rate. Format: not an MPEG audio file, or no
 // frame could be decoded, or the sample rate changes inside it. TooLong: the
 // decoded sound would pass `maxBytes` bytes.
-Mp3Result decodeMp3File(const char* path, DecodedAudio& out, uint64_t maxBytes);
+DecodeResult decodeMp3File(const char* path, DecodedAudio& out, uint64_t maxBytes);

@@ -13,8 +13,9 @@ packages=(
   assimp-testmodels lib3ds-dev
   # PNG decoding; stb_image and PngSuite serve as the loader's test oracle
   libpng-dev libstb-dev libsixel-examples
-  # window, input and audio output; MP3 decoding
-  libsdl2-dev libmpg123-dev
+  # window, input and audio output; MP3 decoding; tracker modules; the FFT
+  # of the music's spectrum
+  libsdl2-dev libmpg123-dev libopenmpt-dev libkissfft-dev
   # the asset generator: drawing, fonts and MP3 encoding
   libcairo2-dev fonts-dejavu-core libmp3lame-dev
   # end-to-end tests under a virtual display

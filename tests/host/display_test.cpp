@@ -154,4 +154,38 @@ TEST(DisplayDeathTest, PresenterThatCannotStartEndsTheProgramWithStatus1)
         testing::ExitedWithCode(1), "Error: Failed to Init DirectDraw");
 }
 
+TEST_F(DisplayTest, PresenterGivesItsSurfacesOnlyOnceTheyExist)
+{
+    NativeWindow window; // outlives the presenter, as in Display
+    ASSERT_TRUE(window.create("t", WindowStyle::Framed, 512, 384));
+    DirectDrawPresenter presenter;
+    const auto expectNone = [&presenter] {
+        EXPECT_EQ(presenter.getPrimarySurface(), nullptr);
+        EXPECT_EQ(presenter.getOffscreenSurface(), nullptr);
+    };
+    expectNone();
+    ASSERT_EQ(presenter.init(window, 0, 512, 384), 0);
+    expectNone();
+    EXPECT_FALSE(presenter.createSurfaces(0, 384));
+    expectNone();
+
+    ASSERT_TRUE(presenter.createSurfaces(512, 384));
+    SDL_Renderer* primary = presenter.getPrimarySurface();
+    SDL_Texture* offscreen = presenter.getOffscreenSurface();
+    EXPECT_EQ(primary, SDL_GetRenderer(window.handle()));
+    ASSERT_NE(offscreen, nullptr);
+    int w = 0;
+    int h = 0;
+    ASSERT_EQ(SDL_QueryTexture(offscreen, nullptr, nullptr, &w, &h), 0);
+    EXPECT_EQ(w, 512);
+    EXPECT_EQ(h, 384);
+    // The handles are the ones a frame goes through.
+    std::vector<uint32_t> frame(512 * 384, 0x00A0B0C0u);
+    presenter.showFrame(frame.data(), 512, 384);
+    uint32_t shown = 0;
+    const SDL_Rect corner{0, 0, 1, 1};
+    ASSERT_EQ(SDL_RenderReadPixels(primary, &corner, SDL_PIXELFORMAT_RGB888, &shown, 4), 0);
+    EXPECT_EQ(shown & 0xFFFFFFu, 0xA0B0C0u);
+}
+
 } // namespace

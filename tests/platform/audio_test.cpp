@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -11,6 +12,8 @@
 
 #include "platform/audio.h"
 #include "platform/mp3_decoder.h"
+#include "support/disk_audio.h"
+#include "support/mod_fixture.h"
 #include "support/mp3_fixture.h"
 #include "support/temp_dir.h"
 
@@ -59,7 +62,7 @@ TEST(Mp3Decoder, DecodesStereoAndMonoToExactLengthAt16BitStereo)
         const std::string path = dir.file("tone.mp3");
         ASSERT_TRUE(fixture::writeToneMp3(path, spec));
         DecodedAudio audio;
-        ASSERT_EQ(decodeMp3File(path.c_str(), audio, kAudioMaxStreamBytes), Mp3Result::Ok);
+        ASSERT_EQ(decodeMp3File(path.c_str(), audio, kAudioMaxStreamBytes), DecodeResult::Ok);
         EXPECT_EQ(audio.rate, c.rate);
         // The encoder's delay and padding are dropped: the tone's own length.
         EXPECT_EQ(audio.frameCount(), static_cast<uint64_t>(c.seconds * c.rate));
@@ -89,14 +92,14 @@ TEST(Mp3Decoder, RefusesWhatIsNotMpegAudioAndWhatIsTooLong)
     struct Case {
         const char* file;
         uint64_t maxBytes;
-        Mp3Result expected;
+        DecodeResult expected;
     };
     const Case cases[] = {
-        {"missing.mp3", kAudioMaxStreamBytes, Mp3Result::FileOpen},
-        {"empty.mp3", kAudioMaxStreamBytes, Mp3Result::Format},
-        {"text.mp3", kAudioMaxStreamBytes, Mp3Result::Format},
-        {"image.mp3", kAudioMaxStreamBytes, Mp3Result::Format},
-        {"tone.mp3", 1000, Mp3Result::TooLong},
+        {"missing.mp3", kAudioMaxStreamBytes, DecodeResult::FileOpen},
+        {"empty.mp3", kAudioMaxStreamBytes, DecodeResult::Format},
+        {"text.mp3", kAudioMaxStreamBytes, DecodeResult::Format},
+        {"image.mp3", kAudioMaxStreamBytes, DecodeResult::Format},
+        {"tone.mp3", 1000, DecodeResult::TooLong},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -118,7 +121,7 @@ TEST(Mp3Decoder, KeepsTheSoundBeforeADamagedTail)
     std::string cut = bytes.substr(0, bytes.size() / 2) + std::string(3000, '\xff');
     writeBytes(dir.file("cut.mp3"), cut);
     DecodedAudio audio;
-    ASSERT_EQ(decodeMp3File(dir.file("cut.mp3").c_str(), audio, kAudioMaxStreamBytes), Mp3Result::Ok);
+    ASSERT_EQ(decodeMp3File(dir.file("cut.mp3").c_str(), audio, kAudioMaxStreamBytes), DecodeResult::Ok);
     EXPECT_GT(audio.frameCount(), 44100u * 8 / 10);
     EXPECT_LT(audio.frameCount(), 44100u * 12 / 10);
 }
@@ -285,6 +288,231 @@ TEST_F(AudioTest, StopHoldsThePositionAndPlayResumesFromIt)
     EXPECT_LT(audioChannelGetPosition(h), kBytesPerSecond / 10);
 }
 
+TEST_F(AudioTest, MasterVolumeStaysWithinZeroToHundred)
+{
+    EXPECT_EQ(audioGetVolume(), 100);
+    struct Case {
+        int asked;
+        bool accepted;
+        int after;
+    };
+    const Case cases[] = {{50, true, 50}, {0, true, 0}, {101, false, 0}, {-1, false, 0}, {100, true, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        EXPECT_EQ(audioSetVolume(c.asked), c.accepted);
+        EXPECT_EQ(audioErrorGetCode(), c.accepted ? kAudioOk : kAudioErrorParam);
+        EXPECT_EQ(audioGetVolume(), c.after);
+    }
+    // The volume belongs to the device: full again when it is opened anew.
+    ASSERT_TRUE(audioSetVolume(30));
+    ASSERT_TRUE(audioFree());
+    EXPECT_EQ(audioGetVolume(), -1);
+    EXPECT_FALSE(audioSetVolume(50));
+    EXPECT_EQ(audioErrorGetCode(), kAudioErrorInit);
+    ASSERT_TRUE(audioInit(1, 44100));
+    EXPECT_EQ(audioGetVolume(), 100);
+}
+
+struct Attributes {
+    int freq = 0;
+    int volume = 0;
+    int pan = 0;
+};
+
+Attributes attributesOf(AudioHandle h)
+{
+    Attributes a;
+    EXPECT_TRUE(audioChannelGetAttributes(h, &a.freq, &a.volume, &a.pan));
+    return a;
+}
+
+// Waits, a millisecond at a time, until no attribute of the channel slides.
+void waitForSlides(AudioHandle h)
+{
+    for (int i = 0; i < 5000 && audioChannelIsSliding(h); ++i) {
+        sleepMs(1);
+    }
+}
+
+TEST_F(AudioTest, SlidesAttributesAlongTheMonotonicClock)
+{
+    const AudioHandle h = open(1.0);
+    ASSERT_NE(h, 0u);
+    Attributes a = attributesOf(h);
+    EXPECT_EQ(a.freq, 44100);
+    EXPECT_EQ(a.volume, 100);
+    EXPECT_EQ(a.pan, 0);
+    EXPECT_FALSE(audioChannelIsSliding(h));
+
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(audioChannelSlideAttributes(h, 11100, 0, 100, 300));
+    EXPECT_TRUE(audioChannelIsSliding(h));
+    sleepMs(150);
+    // On the way, however late the sleep ended.
+    a = attributesOf(h);
+    EXPECT_GE(a.freq, 11100);
+    EXPECT_LT(a.freq, 44100);
+    EXPECT_LT(a.volume, 100);
+    EXPECT_GT(a.pan, 0);
+    waitForSlides(h);
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.3);
+    a = attributesOf(h);
+    EXPECT_EQ(a.freq, 11100);
+    EXPECT_EQ(a.volume, 0);
+    EXPECT_EQ(a.pan, 100);
+
+    // One attribute at a time; 0 ms sets it at once.
+    ASSERT_TRUE(audioChannelSlideAttributes(h, kAudioKeepFreq, 40, kAudioKeepPan, 0));
+    EXPECT_FALSE(audioChannelIsSliding(h));
+    a = attributesOf(h);
+    EXPECT_EQ(a.freq, 11100);
+    EXPECT_EQ(a.volume, 40);
+    EXPECT_EQ(a.pan, 100);
+
+    struct Case {
+        int freq;
+        int volume;
+        int pan;
+    };
+    const Case refused[] = {{99, -1, -101}, {100001, -1, -101}, {-1, 101, -101}, {-1, -3, -101}, {-1, -1, 101},
+                            {-1, -1, -102}};
+    for (const Case& c : refused) {
+        SCOPED_TRACE(testing::Message() << c.freq << " " << c.volume << " " << c.pan);
+        EXPECT_FALSE(audioChannelSlideAttributes(h, c.freq, c.volume, c.pan, 0));
+        EXPECT_EQ(audioErrorGetCode(), kAudioErrorParam);
+        a = attributesOf(h);
+        EXPECT_EQ(a.freq, 11100);
+        EXPECT_EQ(a.volume, 40);
+        EXPECT_EQ(a.pan, 100);
+    }
+    EXPECT_FALSE(audioChannelSlideAttributes(1234, 1000, -1, -101, 0));
+    EXPECT_EQ(audioErrorGetCode(), kAudioErrorHandle);
+}
+
+TEST_F(AudioTest, PositionMovesAtTheSlidingPlaybackRate)
+{
+    const AudioHandle h = open(3.0);
+    ASSERT_NE(h, 0u);
+    ASSERT_TRUE(audioStreamPlay(h, false, true));
+    const auto start = std::chrono::steady_clock::now();
+    const uint64_t from = audioChannelGetPosition(h);
+    // From 44100 down to 4410 frames a second over 400 ms: 9702 frames.
+    ASSERT_TRUE(audioChannelSlideAttributes(h, 4410, kAudioKeepVolume, kAudioKeepPan, 400));
+    waitForSlides(h);
+    sleepMs(100);
+    const uint64_t to = audioChannelGetPosition(h);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double expected = 9702.0 + 4410.0 * (wall - 0.4);
+    // At full rate the position would be twice as far.
+    EXPECT_NEAR(static_cast<double>(to - from) / 4, expected, 900.0);
+}
+
+TEST_F(AudioTest, FadeAndStopEndsWithTheChannelHeldWhereItWas)
+{
+    const AudioHandle h = open(3.0);
+    ASSERT_NE(h, 0u);
+    ASSERT_TRUE(audioStreamPlay(h, false, true));
+    sleepMs(20);
+    ASSERT_TRUE(audioChannelSlideAttributes(h, kAudioKeepFreq, kAudioFadeAndStop, kAudioKeepPan, 50));
+    EXPECT_TRUE(audioChannelIsSliding(h));
+    waitForSlides(h);
+    const uint64_t held = audioChannelGetPosition(h);
+    EXPECT_GE(held, kBytesPerSecond * 70 / 1000);
+    EXPECT_EQ(attributesOf(h).volume, 0);
+    sleepMs(30);
+    EXPECT_EQ(audioChannelGetPosition(h), held);
+
+    // Played again it is silent, and a fade of 0 ms stops it at once.
+    ASSERT_TRUE(audioStreamPlay(h, false, true));
+    sleepMs(10);
+    ASSERT_TRUE(audioChannelSlideAttributes(h, kAudioKeepFreq, kAudioFadeAndStop, kAudioKeepPan, 0));
+    const uint64_t stopped = audioChannelGetPosition(h);
+    EXPECT_GT(stopped, held);
+    sleepMs(20);
+    EXPECT_EQ(audioChannelGetPosition(h), stopped);
+}
+
+TEST_F(AudioTest, LoadsModuleMusicRenderedOnceThrough)
+{
+    ASSERT_TRUE(fixture::writeSquareMod(dir_.file("square.mod")));
+    const std::string mod = dir_.file("square.mod");
+    const AudioHandle music = audioMusicLoad(mod.c_str(), kAudioMusicRamping | kAudioMusicCalcLength);
+    ASSERT_NE(music, 0u);
+    const uint64_t length = static_cast<uint64_t>(fixture::kModSeconds * 44100) * 4;
+    EXPECT_EQ(audioMusicGetLength(music, true), length);
+    EXPECT_EQ(audioMusicGetLength(music, false), 1u) << "entries of the order list";
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(audioMusicGetVolume(music, c), 100) << c;
+    }
+    EXPECT_EQ(audioMusicGetVolume(music, 4), -1);
+    EXPECT_EQ(audioErrorGetCode(), kAudioErrorParam);
+    EXPECT_EQ(audioMusicGetVolume(music, -1), -1);
+
+    // The square wave of period 428 is at 7093789.2 / 856 / 32 = 259 Hz: bin 3.
+    float bins[kAudioFftBins];
+    ASSERT_TRUE(audioChannelSetPosition(music, kBytesPerSecond));
+    ASSERT_EQ(audioChannelGetData(music, bins, kAudioDataFft512), static_cast<int>(sizeof bins));
+    EXPECT_EQ(std::max_element(bins, bins + kAudioFftBins) - bins, 3);
+    EXPECT_GT(bins[3], 0.1f);
+
+    // Without length calculation the length is not known.
+    const AudioHandle plain = audioMusicLoad(mod.c_str(), 0);
+    ASSERT_NE(plain, 0u);
+    EXPECT_EQ(audioMusicGetLength(plain, true), UINT64_MAX);
+    EXPECT_EQ(audioErrorGetCode(), kAudioErrorNotAvail);
+    EXPECT_EQ(audioMusicGetLength(plain, false), 1u);
+
+    // Streams and music are told apart.
+    const AudioHandle stream = open(0.5);
+    ASSERT_NE(stream, 0u);
+    EXPECT_FALSE(audioStreamPlay(music, false, true));
+    EXPECT_EQ(audioErrorGetCode(), kAudioErrorHandle);
+    EXPECT_EQ(audioStreamGetLength(music), UINT64_MAX);
+    EXPECT_FALSE(audioMusicPlay(stream));
+    EXPECT_EQ(audioErrorGetCode(), kAudioErrorHandle);
+    EXPECT_EQ(audioMusicGetLength(stream, true), UINT64_MAX);
+    EXPECT_EQ(audioMusicGetVolume(stream, 0), -1);
+    EXPECT_EQ(audioStreamCreateFile(mod.c_str(), kAudioStreamPrescan), 0u) << "a module is no MP3";
+    EXPECT_EQ(audioErrorGetCode(), kAudioErrorFormat);
+
+    writeBytes(dir_.file("text.mod"), std::string(3000, 'x'));
+    struct Case {
+        std::string path;
+        int code;
+    };
+    const Case cases[] = {{dir_.file("missing.mod"), kAudioErrorFileOpen},
+                          {dir_.file("text.mod"), kAudioErrorFormat},
+                          {dir_.file("tone.mp3"), kAudioErrorFormat}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(audioMusicLoad(c.path.c_str(), kAudioMusicCalcLength), 0u);
+        EXPECT_EQ(audioErrorGetCode(), c.code);
+    }
+}
+
+TEST_F(AudioTest, ModuleMusicPlaysToItsEndAndStops)
+{
+    ASSERT_TRUE(fixture::writeSquareMod(dir_.file("square.mod")));
+    const AudioHandle music = audioMusicLoad(dir_.file("square.mod").c_str(), kAudioMusicCalcLength);
+    ASSERT_NE(music, 0u);
+    const uint64_t length = audioMusicGetLength(music, true);
+    endSyncs = 0;
+    ASSERT_NE(audioChannelSetSync(music, kAudioSyncEnd, 0, countEnd, nullptr), 0u);
+    ASSERT_TRUE(audioMusicPlay(music));
+    sleepMs(20);
+    EXPECT_GT(audioChannelGetPosition(music), 0u);
+    ASSERT_TRUE(audioChannelSetPosition(music, length - kBytesPerSecond / 20));
+    // Read every millisecond, the position mostly sees the end before the
+    // device does: the sync must come all the same, once.
+    for (int i = 0; i < 2000 && audioChannelGetPosition(music) < length; ++i) {
+        sleepMs(1);
+    }
+    EXPECT_EQ(audioChannelGetPosition(music), length);
+    sleepMs(100);
+    EXPECT_EQ(audioChannelGetPosition(music), length);
+    EXPECT_EQ(endSyncs.load(), 1);
+}
+
 TEST_F(AudioTest, ReportsErrorsByCode)
 {
     const std::string text = dir_.file("text.mp3");
@@ -303,6 +531,11 @@ TEST_F(AudioTest, ReportsErrorsByCode)
     EXPECT_EQ(audioErrorGetCode(), kAudioErrorHandle);
     EXPECT_FALSE(audioStreamPlay(1234, false, true));
     EXPECT_EQ(audioErrorGetCode(), kAudioErrorHandle);
+    float bins[kAudioFftBins];
+    EXPECT_EQ(audioChannelGetData(1234, bins, kAudioDataFft512), -1);
+    EXPECT_EQ(audioErrorGetCode(), kAudioErrorHandle);
+    EXPECT_EQ(audioChannelGetData(1234, bins, 4096), -1) << "only the spectrum is offered";
+    EXPECT_EQ(audioErrorGetCode(), kAudioErrorParam);
     EXPECT_FALSE(audioInit(1, 44100));
     EXPECT_EQ(audioErrorGetCode(), kAudioErrorAlready);
 }
@@ -321,54 +554,79 @@ TEST(AudioLibrary, RefusesWorkBeforeInitAndADeviceThatCannotStart)
 }
 
 // SDL's disk output writes what the device plays to a file, at about real
-// speed: what is heard can be compared with the decoded stream.
-TEST(AudioOutput, PlaysTheStreamFromTheSoughtSampleAndLoops)
-{
-    fixture::TempDir dir;
-    fixture::ToneSpec spec;
-    spec.seconds = 0.25;
-    ASSERT_TRUE(fixture::writeToneMp3(dir.file("tone.mp3"), spec));
-    DecodedAudio expected;
-    ASSERT_EQ(decodeMp3File(dir.file("tone.mp3").c_str(), expected, kAudioMaxStreamBytes), Mp3Result::Ok);
+// speed: what is heard can be compared with the decoded stream of a short
+// tone.
+class AudioOutput : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        fixture::ToneSpec spec;
+        spec.seconds = 0.25;
+        ASSERT_TRUE(fixture::writeToneMp3(path_, spec));
+        ASSERT_EQ(decodeMp3File(path_.c_str(), expected_, kAudioMaxStreamBytes), DecodeResult::Ok);
+        ASSERT_TRUE(audioInit(1, 44100));
+        stream_ = audioStreamCreateFile(path_.c_str());
+        ASSERT_NE(stream_, 0u);
+    }
+    void TearDown() override { audioFree(); }
 
-    const std::string out = dir.file("out.raw");
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
-    ASSERT_TRUE(audioInit(1, 44100));
-    const AudioHandle h = audioStreamCreateFile(dir.file("tone.mp3").c_str());
-    ASSERT_NE(h, 0u);
-    constexpr uint64_t kStart = 1000;
-    ASSERT_TRUE(audioChannelSetPosition(h, kStart * 4));
-    ASSERT_TRUE(audioStreamPlay(h, false, true));
+    // What the device played, once it is closed.
+    std::vector<int16_t> heardAfterFree()
+    {
+        audioFree();
+        return disk_.heard();
+    }
+
+    fixture::TempDir dir_;
+    fixture::DiskAudio disk_;
+    std::string path_ = dir_.file("tone.mp3");
+    DecodedAudio expected_;
+    AudioHandle stream_ = 0;
+};
+
+TEST_F(AudioOutput, PlaysTheStreamFromTheSoughtSampleAndLoops)
+{
+    constexpr size_t kStart = 1000;
+    ASSERT_TRUE(audioChannelSetPosition(stream_, kStart * 4));
+    ASSERT_TRUE(audioStreamPlay(stream_, false, true));
     uint64_t previous = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
     for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
         sleepMs(1);
-        const uint64_t p = audioChannelGetPosition(h);
+        const uint64_t p = audioChannelGetPosition(stream_);
         // Never behind the last reading, but for the loop back to the start.
         if (p < previous) {
-            EXPECT_LT(p, previous - audioStreamGetLength(h) / 2) << "query " << i;
+            EXPECT_LT(p, previous - audioStreamGetLength(stream_) / 2) << "query " << i;
         }
         previous = p;
     }
-    audioFree();
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::vector<int16_t> heard = heardAfterFree();
 
-    const std::string raw = readBytes(out);
-    std::vector<int16_t> heard(raw.size() / 2);
-    std::memcpy(heard.data(), raw.data(), heard.size() * 2);
-    size_t first = 0;
-    while (first < heard.size() && heard[first] == 0) {
-        ++first;
-    }
-    first -= first % 2;
-    const size_t frames = static_cast<size_t>(expected.frameCount());
-    ASSERT_GT(heard.size() - first, (frames - kStart + frames) * 2) << "less than one loop was played";
+    const size_t frames = static_cast<size_t>(expected_.frameCount());
+    ASSERT_GT(heard.size(), (frames - kStart + frames) * 2) << "less than one loop was played";
     // From the sought frame to the end, then from the start again.
     for (size_t i = 0; i < frames - kStart + frames; ++i) {
         const size_t source = (kStart + i) % frames;
-        ASSERT_EQ(heard[first + i * 2], expected.samples[source * 2]) << "frame " << i;
-        ASSERT_EQ(heard[first + i * 2 + 1], expected.samples[source * 2 + 1]) << "frame " << i;
+        ASSERT_EQ(heard[i * 2], expected_.samples[source * 2]) << "frame " << i;
+        ASSERT_EQ(heard[i * 2 + 1], expected_.samples[source * 2 + 1]) << "frame " << i;
+    }
+}
+
+TEST_F(AudioOutput, AppliesTheChannelsVolumeAndPan)
+{
+    constexpr size_t kStart = 1000;
+    // Half volume, and to the left only.
+    ASSERT_TRUE(audioChannelSlideAttributes(stream_, kAudioKeepFreq, 50, -100, 0));
+    ASSERT_TRUE(audioChannelSetPosition(stream_, kStart * 4));
+    ASSERT_TRUE(audioStreamPlay(stream_, false, false));
+    sleepMs(400);
+    const std::vector<int16_t> heard = heardAfterFree();
+
+    const size_t frames = static_cast<size_t>(expected_.frameCount()) - kStart;
+    ASSERT_GE(heard.size(), frames * 2);
+    for (size_t i = 0; i < frames; ++i) {
+        ASSERT_NEAR(heard[i * 2], expected_.samples[(kStart + i) * 2] * 0.5, 0.5) << "frame " << i;
+        ASSERT_EQ(heard[i * 2 + 1], 0) << "frame " << i;
     }
 }
 

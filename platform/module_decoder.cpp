@@ -1,0 +1,73 @@
+#include "platform/module_decoder.h"
+
+#include <libopenmpt/libopenmpt.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct ModuleCloser {
+    void operator()(openmpt_module* m) const { openmpt_module_destroy(m); }
+};
+
+// Render chunk, in frames.
+constexpr size_t kChunkFrames = 4096;
+
+} // namespace
+
+DecodeResult renderModuleFile(const char* path, int rate, bool ramping, uint64_t maxBytes, DecodedAudio& out,
+                              ModuleInfo& info)
+{
+    out = DecodedAudio{};
+    info = ModuleInfo{};
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    std::ifstream in(path, std::ios::binary);
+    if (ec || !in) {
+        return DecodeResult::FileOpen;
+    }
+    // A module holds less than the sound it makes; a file this large is not
+    // read into memory.
+    if (size > maxBytes) {
+        return DecodeResult::TooLong;
+    }
+    const std::vector<char> file{std::istreambuf_iterator<char>(in), {}};
+    int error = 0;
+    std::unique_ptr<openmpt_module, ModuleCloser> module(openmpt_module_create_from_memory2(
+        file.data(), file.size(), openmpt_log_func_silent, nullptr, openmpt_error_func_ignore, nullptr, &error,
+        nullptr, nullptr));
+    if (!module) {
+        return DecodeResult::Format;
+    }
+    openmpt_module* m = module.get();
+    // The library's own ramping, or none at all.
+    openmpt_module_set_render_param(m, OPENMPT_MODULE_RENDER_VOLUMERAMPING_STRENGTH, ramping ? -1 : 0);
+    // The sound ends with the song, without the library's fade after it:
+    // the length is the song's own.
+    openmpt_module_ctl_set_text(m, "play.at_end", "stop");
+    for (;;) {
+        const size_t old = out.samples.size();
+        out.samples.resize(old + kChunkFrames * 2);
+        const size_t frames = openmpt_module_read_interleaved_stereo(m, rate, kChunkFrames, out.samples.data() + old);
+        out.samples.resize(old + frames * 2);
+        if (out.frameCount() * 4 > maxBytes) {
+            out = DecodedAudio{};
+            return DecodeResult::TooLong;
+        }
+        if (frames == 0) {
+            break;
+        }
+    }
+    if (out.samples.empty()) {
+        return DecodeResult::Format;
+    }
+    out.samples.shrink_to_fit();
+    out.rate = rate;
+    info.channels = openmpt_module_get_num_channels(m);
+    info.orders = openmpt_module_get_num_orders(m);
+    return DecodeResult::Ok;
+}
