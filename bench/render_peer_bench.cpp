@@ -346,11 +346,12 @@ struct PeerReport {
     int ok = 0;
 };
 
-bool writeAll(int fd, const void* data, size_t bytes)
+// All of the bytes through read or write, however the pipe splits them.
+template <typename Io, typename Byte>
+bool transferAll(Io io, int fd, Byte* p, size_t bytes)
 {
-    const char* p = static_cast<const char*>(data);
     while (bytes > 0) {
-        const ssize_t n = write(fd, p, bytes);
+        const ssize_t n = io(fd, p, bytes);
         if (n <= 0) {
             return false;
         }
@@ -360,19 +361,12 @@ bool writeAll(int fd, const void* data, size_t bytes)
     return true;
 }
 
-bool readAll(int fd, void* data, size_t bytes)
+bool writeAll(int fd, const void* data, size_t bytes)
 {
-    char* p = static_cast<char*>(data);
-    while (bytes > 0) {
-        const ssize_t n = read(fd, p, bytes);
-        if (n <= 0) {
-            return false;
-        }
-        p += n;
-        bytes -= static_cast<size_t>(n);
-    }
-    return true;
+    return transferAll(write, fd, static_cast<const char*>(data), bytes);
 }
+
+bool readAll(int fd, void* data, size_t bytes) { return transferAll(read, fd, static_cast<char*>(data), bytes); }
 
 // Our transparent texel (opaque black) gets alpha 0 for the alpha test;
 // every other texel is opaque.
