@@ -5,6 +5,9 @@
 //
 //   taskset -c 0-7 build/bench/render_peer_bench [--png=DIR]
 //
+// (--benchmark_repetitions=N runs each side N times over; the table's
+// medians then take in every frame of every repetition.)
+//
 // The process pins itself to the first CPU it may use for our renderer
 // (which is single-threaded), and each llvmpipe run happens in a child
 // process that gets every CPU of the set back: llvmpipe reads
@@ -132,8 +135,9 @@ std::vector<SceneCase> g_scenes;
 std::string g_pngDir;
 cpu_set_t g_allCpus;
 int g_ourCpu = 0;
-// Median milliseconds per scene and column ("ours", "llvmpipe 8t", ...).
-std::map<std::string, std::map<std::string, double>> g_medians;
+// Milliseconds of every frame timed, per scene and column ("ours",
+// "llvmpipe 8t", ...), over all repetitions of a run.
+std::map<std::string, std::map<std::string, std::vector<double>>> g_times;
 std::map<std::string, double> g_sameShare; // share of pixels alike, per scene
 std::string g_peerRenderer;
 
@@ -576,8 +580,9 @@ void BM_Ours(benchmark::State& state, SceneCase* sc)
         state.SetIterationTime(ms / 1000.0);
         times.push_back(ms);
     }
-    g_medians[sc->name]["ours"] = median(times);
     state.counters["median_ms"] = median(times);
+    auto& all = g_times[sc->name]["ours"];
+    all.insert(all.end(), times.begin(), times.end());
 }
 
 void BM_Llvmpipe(benchmark::State& state, SceneCase* sc, int threads)
@@ -593,8 +598,9 @@ void BM_Llvmpipe(benchmark::State& state, SceneCase* sc, int threads)
     for (auto _ : state) {
         state.SetIterationTime(times[k++] / 1000.0);
     }
-    g_medians[sc->name][peerColumn(threads)] = median(times);
     state.counters["median_ms"] = median(times);
+    auto& all = g_times[sc->name][peerColumn(threads)];
+    all.insert(all.end(), times.begin(), times.end());
     g_sameShare[sc->name] = sameShare(sc->ours, picture);
     if (!g_pngDir.empty() && threads == kPeerThreads[0]) {
         writePicture("llvmpipe_" + sc->name, picture);
@@ -637,16 +643,17 @@ void printTable()
     }
     std::printf(" %9s %6s\n", (std::to_string(kPeerThreads[0]) + "t/ours").c_str(), "alike");
     for (const SceneCase& sc : g_scenes) {
-        if (sc.effect == nullptr) {
-            continue;
+        if (g_times.count(sc.name) == 0) {
+            continue; // left out by a filter
         }
-        auto& m = g_medians[sc.name];
+        auto& times = g_times[sc.name];
+        const double ours = median(times["ours"]);
         std::printf("  %-8s %8.3f %6d %-22s %8.3f", sc.name.c_str(), static_cast<double>(sc.time), sc.faces,
-                    sc.meshes.c_str(), m["ours"]);
+                    sc.meshes.c_str(), ours);
         for (int threads : kPeerThreads) {
-            std::printf(" %12.3f", m[peerColumn(threads)]);
+            std::printf(" %12.3f", median(times[peerColumn(threads)]));
         }
-        const double ratio = m["ours"] > 0.0 ? m[peerColumn(kPeerThreads[0])] / m["ours"] : 0.0;
+        const double ratio = ours > 0.0 ? median(times[peerColumn(kPeerThreads[0])]) / ours : 0.0;
         std::printf(" %8.2fx %5.1f%%\n", ratio, 100.0 * g_sameShare[sc.name]);
     }
     std::printf("Above 1x ours is the faster; alike: share of pixels within 16 per channel of llvmpipe's.\n");
