@@ -11,7 +11,9 @@
 // The process pins itself to the first CPU it may use for our renderer
 // (which is single-threaded), and each llvmpipe run happens in a child
 // process that gets every CPU of the set back: llvmpipe reads
-// LP_NUM_THREADS once per process, when its screen is made. --png=DIR
+// LP_NUM_THREADS once per process, when its screen is made. It counts the
+// rasterizer threads; the calling thread still transforms, clips and bins
+// beside them, so "1t" is two threads at work. --png=DIR
 // writes both pictures of every scene once (ours_NAME.png,
 // llvmpipe_NAME.png) so the two can be compared by eye.
 //
