@@ -11,6 +11,8 @@ packages=(
   # public sample 3DS scenes for the scene reader's reference table; lib3ds
   # as the peer of its benchmark
   assimp-testmodels lib3ds-dev
+  # Mesa's llvmpipe through OSMesa, the peer of the 3D scenes' benchmark
+  libosmesa6-dev
   # PNG decoding; stb_image and PngSuite serve as the loader's test oracle
   libpng-dev libstb-dev libsixel-examples
   # window, input and audio output; MP3 decoding; tracker modules; the FFT
