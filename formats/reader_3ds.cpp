@@ -142,16 +142,3 @@ void Reader3ds::dropFacesWithoutVertices()
         mesh->faceCount = static_cast<int32_t>(end - begin);
     }
 }
-
-int64_t Reader3ds::fittingCount(int64_t count, uint64_t entrySize)
-{
-    if (count <= 0) {
-        return 0;
-    }
-    const auto room = static_cast<int64_t>(in_.remaining() / entrySize);
-    if (count > room) {
-        in_.fits(static_cast<uint64_t>(count) * entrySize);
-        return room;
-    }
-    return count;
-}

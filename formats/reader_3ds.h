@@ -84,11 +84,8 @@ private:
         dumpFile.print(format, args...);
     }
     void dumpText(const char* text) { dumpFile.text(text); }
-    // A count read from a chunk, cut to the entries of entrySize bytes the
-    // rest of the chunk can hold; 0 for a negative count.
-    int64_t fittingCount(int64_t count, uint64_t entrySize);
-    // The signed 16-bit count that opens a list, dumped by format, then cut
-    // as fittingCount does.
+    // The unsigned 16-bit count that opens a list, dumped by format, then
+    // cut to the entries of entrySize bytes the rest of the chunk can hold.
     int64_t readListCount(const char* format, uint64_t entrySize);
 
     // The last entry of a scene list, or null when it is empty.
