@@ -79,7 +79,15 @@ bool Reader3ds::readChunk()
     const ChunkRow* row = findChunk(chunkId);
     dump("Chunk: 0x%.4X (%s) with length: %i bytes\n", chunkId, row != nullptr ? row->name : "Unknown",
          static_cast<int32_t>(chunkLength));
-    if (row != nullptr) {
+    if (row == nullptr) {
+        // Exporters write chunks the table lacks, leaf records among them:
+        // read their fields as headers and the walk loses its footing. Only a
+        // payload made of whole chunks that fill it exactly is walked.
+        const uint64_t end = in_.position() - kHeaderSize + chunkLength;
+        if (!in_.holdsOnlyChunks(end)) {
+            skipChunk();
+        }
+    } else {
         switch (row->action) {
         case ChunkAction::Handle:
             (this->*row->handler)();
