@@ -119,7 +119,13 @@ bool writeStandInMaps(const fs::path& dir, Lib3dsFile* file)
     for (Lib3dsMaterial* m = file->materials; m != nullptr; m = m->next) {
         for (const auto map : maps) {
             const char* name = (m->*map).name;
-            if (name[0] != '\0' && !fs::exists(dir / name) && !writePng((dir / name).c_str(), &pixel, 1, 1)) {
+            const fs::path path = dir / name;
+            if (name[0] == '\0' || fs::exists(path)) {
+                continue;
+            }
+            std::error_code ignored;
+            fs::create_directories(path.parent_path(), ignored);
+            if (!writePng(path.c_str(), &pixel, 1, 1)) {
                 return false;
             }
         }
