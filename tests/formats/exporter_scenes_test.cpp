@@ -140,11 +140,14 @@ TEST(ExporterScenes, UnknownChunkIsWalkedOnlyWhenItHoldsWholeChunks)
     const Row rows[] = {
         {"one whole chunk", Chunk(0x1234).add(keyframer), 1},
         {"nothing at all", Chunk(0x1234), 0},
-        {"two chunks, the second unknown and holding one", Chunk(0x1234).add(keyframer).add(Chunk(0x5678).add(keyframer)), 2},
+        {"two chunks, the second unknown and holding one",
+         Chunk(0x1234).add(keyframer).add(Chunk(0x5678).add(keyframer)), 2},
         {"a chunk and two stray bytes", Chunk(0x1234).add(keyframer).u16(0), 0},
         {"a chunk shorter than its header", Chunk(0x1234).add(Chunk(0xB000).length(5)).add(keyframer), 0},
         {"a chunk running past its parent", Chunk(0x1234).add(Chunk(0xB000).length(13)).add(keyframer), 0},
-        {"a length below its header", Chunk(0x1234).add(keyframer).length(4), 1},
+        // Skipping it would move back: the walk goes on right after its
+        // header, as for any chunk of such a length.
+        {"its own length below a header", Chunk(0x1234).add(keyframer).length(4), 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

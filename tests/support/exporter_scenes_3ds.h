@@ -165,20 +165,25 @@ inline std::vector<UnknownChunkCase> unknownChunkCases()
     // Containers: what they wrap is read as if it stood in their place.
     const Chunk percent = Chunk(0x0030).u16(50);
     const Chunk file = Chunk(0xA300).str(kExporterTexture);
-    cases.push_back({"specular map wrapping a mapping file", exporterScene(Spot::Material, {Chunk(0xA204).add(percent).add(file)}),
-                     exporterScene(Spot::Material, {percent, file}), {Chunk(0xA204).add(percent).add(file)}});
-    const Chunk extra = Chunk(0x4000).str("Extra").add(
-        Chunk(0x4100).add(Chunk(0x4110).u16(3).vec(0, 0, 0).vec(1, 0, 0).vec(0, 1, 0)).add(Chunk(0x4120).u16(1).u16(0).u16(1).u16(2).u16(7).add(Chunk(0x4130).str("Red").u16(1).u16(0))));
-    UnknownChunkCase group{"unknown container wrapping an object", exporterScene(Spot::Editor, {Chunk(0x5000).add(extra)}),
-                           exporterScene(Spot::Editor, {extra}), {Chunk(0x5000).add(extra)}};
-    group.meshesHiddenFromLib3ds = 1;
-    group.verticesHiddenFromLib3ds = 3;
-    group.facesHiddenFromLib3ds = 1;
-    cases.push_back(group);
+    const Chunk specular = Chunk(0xA204).add(percent).add(file);
+    cases.push_back({"specular map wrapping a mapping file", exporterScene(Spot::Material, {specular}),
+                     exporterScene(Spot::Material, {percent, file}), {specular}});
+    Chunk triangle(0x4100);
+    triangle.add(Chunk(0x4110).u16(3).vec(0, 0, 0).vec(1, 0, 0).vec(0, 1, 0))
+        .add(Chunk(0x4120).u16(1).u16(0).u16(1).u16(2).u16(7).add(Chunk(0x4130).str("Red").u16(1).u16(0)));
+    const Chunk extra = Chunk(0x4000).str("Extra").add(triangle);
+    const Chunk group = Chunk(0x5000).add(extra);
+    UnknownChunkCase wrapped{"unknown container wrapping an object", exporterScene(Spot::Editor, {group}),
+                             exporterScene(Spot::Editor, {extra}), {group}};
+    wrapped.meshesHiddenFromLib3ds = 1;
+    wrapped.verticesHiddenFromLib3ds = 3;
+    wrapped.facesHiddenFromLib3ds = 1;
+    cases.push_back(wrapped);
 
     // The file ends inside its last chunk, one that would otherwise wrap a
     // keyframer and a light.
-    const Chunk cutShort = Chunk(0x8000).add(Chunk(0xB000)).add(Chunk(0x4000).str("Late").add(Chunk(0x4600).vec(1, 2, 3)));
+    const Chunk cutShort =
+        Chunk(0x8000).add(Chunk(0xB000)).add(Chunk(0x4000).str("Late").add(Chunk(0x4600).vec(1, 2, 3)));
     Bytes truncated = exporterScene(Spot::End, {cutShort});
     truncated.resize(truncated.size() - 8);
     cases.push_back({"unknown chunk cut short by the end of the file", truncated, plain, {cutShort}});
