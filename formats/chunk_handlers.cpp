@@ -58,9 +58,15 @@ KeyframeNode* Reader3ds::addNode(int32_t type)
 
 int64_t Reader3ds::readListCount(const char* format, uint64_t entrySize)
 {
-    const int16_t announced = in_.i16();
+    const uint16_t announced = in_.u16();
     dump(format, announced);
-    return fittingCount(announced, entrySize);
+    const auto room = static_cast<int64_t>(in_.remaining() / entrySize);
+    if (announced > room) {
+        // Marks the end of the input when the list runs past the file.
+        in_.fits(announced * entrySize);
+        return room;
+    }
+    return announced;
 }
 
 // File framing and versions.
@@ -181,9 +187,9 @@ void Reader3ds::readFaces()
         mesh->allocFaces(static_cast<int>(count));
     }
     for (int64_t i = 0; i < count; ++i) {
-        const int16_t a = in_.i16();
-        const int16_t b = in_.i16();
-        const int16_t c = in_.i16();
+        const uint16_t a = in_.u16();
+        const uint16_t b = in_.u16();
+        const uint16_t c = in_.u16();
         const uint16_t flags = in_.u16();
         const uint8_t ab = (flags >> 2) & 1;
         const uint8_t bc = (flags >> 1) & 1;
@@ -214,7 +220,7 @@ void Reader3ds::readFaceMaterials()
     }
     const int64_t count = readListCount("Number of faces: %i\n", 2);
     for (int64_t j = 0; j < count; ++j) {
-        const int16_t f = in_.i16();
+        const uint16_t f = in_.u16();
         dump("Face %i: %i\n", static_cast<int>(j), f);
         if (Face* face = mesh != nullptr ? mesh->getFace(f) : nullptr) {
             face->setMaterial(index);

@@ -3,6 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+uint32_t littleEndian32(const uint8_t* b)
+{
+    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
+           (static_cast<uint32_t>(b[3]) << 24);
+}
+
+} // namespace
+
 void ChunkInput::fill(std::FILE* file, uint64_t total)
 {
     constexpr std::size_t kBlock = 64 * 1024;
@@ -76,8 +86,7 @@ uint32_t ChunkInput::u32()
 {
     uint8_t b[4];
     read(b, 4);
-    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
-           (static_cast<uint32_t>(b[3]) << 24);
+    return littleEndian32(b);
 }
 
 float ChunkInput::f32()
@@ -93,6 +102,23 @@ void ChunkInput::skip(int64_t n)
     if (n > 0) {
         pos_ += static_cast<uint64_t>(n);
     }
+}
+
+bool ChunkInput::holdsOnlyChunks(uint64_t end) const
+{
+    constexpr uint64_t kHeader = 6;
+    if (end < pos_ || end > bytes_.size()) {
+        return false;
+    }
+    uint64_t at = pos_;
+    while (end - at >= kHeader) {
+        const uint64_t size = littleEndian32(bytes_.data() + at + 2);
+        if (size < kHeader || size > end - at) {
+            return false;
+        }
+        at += size;
+    }
+    return at == end;
 }
 
 void ChunkInput::readString(std::string& out)

@@ -53,6 +53,11 @@ public:
     // so the walk can never go back over bytes it has read.
     void skip(int64_t n);
 
+    // Whether the bytes from the position up to end are whole chunks one
+    // after another: each at least a header long, none running past end, the
+    // last ending at end exactly. Reads and moves nothing.
+    bool holdsOnlyChunks(uint64_t end) const;
+
     // A zero-terminated string: the bytes up to the zero, which is consumed.
     // A string that meets the limit first ends there.
     void readString(std::string& out);

@@ -79,7 +79,15 @@ bool Reader3ds::readChunk()
     const ChunkRow* row = findChunk(chunkId);
     dump("Chunk: 0x%.4X (%s) with length: %i bytes\n", chunkId, row != nullptr ? row->name : "Unknown",
          static_cast<int32_t>(chunkLength));
-    if (row != nullptr) {
+    if (row == nullptr) {
+        // Exporters write chunks the table lacks, leaf records among them:
+        // read their fields as headers and the walk loses its footing. Only a
+        // payload made of whole chunks that fill it exactly is walked.
+        const uint64_t end = in_.position() - kHeaderSize + chunkLength;
+        if (!in_.holdsOnlyChunks(end)) {
+            skipChunk();
+        }
+    } else {
         switch (row->action) {
         case ChunkAction::Handle:
             (this->*row->handler)();
@@ -141,17 +149,4 @@ void Reader3ds::dropFacesWithoutVertices()
         std::fill(end, begin + mesh->faceCount, Face());
         mesh->faceCount = static_cast<int32_t>(end - begin);
     }
-}
-
-int64_t Reader3ds::fittingCount(int64_t count, uint64_t entrySize)
-{
-    if (count <= 0) {
-        return 0;
-    }
-    const auto room = static_cast<int64_t>(in_.remaining() / entrySize);
-    if (count > room) {
-        in_.fits(static_cast<uint64_t>(count) * entrySize);
-        return room;
-    }
-    return count;
 }

@@ -20,7 +20,9 @@ struct TcbParams;
 //
 // Use, once: openInput, setDirectory, openDump, read. The walk is flat: a
 // chunk is handled (its leading fields read, the rest walked as sub-chunks),
-// skipped whole, or descended into, by its id.
+// skipped whole, or descended into, by its id. A chunk whose id the table
+// lacks is descended into when its payload is whole chunks that fill it
+// exactly, and skipped whole otherwise.
 //
 // Files may come from anywhere: a handler never reads past its chunk, counts
 // are cut to what the chunk can hold, the walk only moves forward and stops
@@ -61,7 +63,7 @@ public:
         Handler handler; // for Handle rows
     };
     static constexpr int kChunkNameCount = 85;
-    // The chunk table, in its order; ids not in it are descended into.
+    // The chunk table, in its order.
     static const ChunkRow chunkNames[kChunkNameCount];
     // The row of an id, or null.
     static const ChunkRow* findChunk(uint16_t id);
@@ -84,11 +86,8 @@ private:
         dumpFile.print(format, args...);
     }
     void dumpText(const char* text) { dumpFile.text(text); }
-    // A count read from a chunk, cut to the entries of entrySize bytes the
-    // rest of the chunk can hold; 0 for a negative count.
-    int64_t fittingCount(int64_t count, uint64_t entrySize);
-    // The signed 16-bit count that opens a list, dumped by format, then cut
-    // as fittingCount does.
+    // The unsigned 16-bit count that opens a list, dumped by format, then
+    // cut to the entries of entrySize bytes the rest of the chunk can hold.
     int64_t readListCount(const char* format, uint64_t entrySize);
 
     // The last entry of a scene list, or null when it is empty.

@@ -34,8 +34,8 @@ enum : uint16_t {
     kNodeId = 0xB030,
 };
 
-// The reader counts list entries in signed 16 bits.
-constexpr size_t kMaxListEntries = 32767;
+// List counts and the indices into lists are unsigned 16-bit values.
+constexpr size_t kMaxListEntries = 65535;
 
 void vec(ChunkWriter& w, const V3& v)
 {

@@ -105,7 +105,7 @@ const Row kRows[] = {
     {0xB028, "Falloff rack", Walk::Skip},
     {0xB029, "Hide track", Walk::Skip},
     {0xB030, "Hierarchy position", Walk::Handle},
-    // Ids outside the table are walked into.
+    // Ids outside the table are walked into when they hold whole chunks.
     {0x0000, "Unknown", Walk::Descend},
     {0x1234, "Unknown", Walk::Descend},
     {0xFFFF, "Unknown", Walk::Descend},

@@ -152,14 +152,12 @@ std::vector<BadFile> badFiles()
              EXPECT_EQ(m->vertices.size(), 2u);
              EXPECT_NE(s.dump.find("Number of vertices: 32767\nVertex 0: [1.00, 2.00, -3.00]\n"), std::string::npos);
          }},
-        {"negative counts read nothing",
-         meshOf({Chunk(0x4110).u16(0xFFFF).vec(1, 2, 3), Chunk(0x4120).u16(0x8000), Chunk(0x4140).u16(0xFFFE)}),
+        {"count of 65535 beyond the chunk", meshOf({Chunk(0x4110).u16(0xFFFF).vec(1, 2, 3)}),
          [](const auto& s) {
              const Mesh* m = onlyMesh(s);
-             EXPECT_EQ(m->getVertexCount(), 0);
-             EXPECT_EQ(m->getFaceCount(), 0);
-             EXPECT_EQ(m->getTexCoordCount(), 0);
-             EXPECT_NE(s.dump.find("Number of vertices: -1\n"), std::string::npos);
+             EXPECT_EQ(m->getVertexCount(), 1);
+             EXPECT_EQ(m->vertices.size(), 1u);
+             EXPECT_NE(s.dump.find("Number of vertices: 65535\nVertex 0: [1.00, 2.00, 3.00]\n"), std::string::npos);
          }},
         {"file cut inside a vertex list", cut(meshOf({threeVertices()}), 6 * 5 + 2 + 2 + 12 + 7),
          [](const auto& s) {
