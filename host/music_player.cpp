@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "host/key_flags.h"
 #include "platform/audio.h"
@@ -29,12 +30,14 @@ void MusicPlayer::load(const char* fileName)
         return;
     }
     if (!audioInit(1, 44100)) {
-        fail("Can't initialize device");
+        const std::string why = std::string("No sound device (") + audioErrorText() +
+                                "): SDL_AUDIODRIVER=dummy plays the demo without sound";
+        fail("Can't initialize device", why.c_str());
     }
     stream = audioStreamCreateFile(fileName);
     if (stream == 0) {
         // Without its soundtrack the demo has no clock.
-        fail("Can't play the file");
+        fail("Can't play the file", audioErrorText());
     }
     audioChannelSetSync(stream, kAudioSyncEnd, 0, onMusicEnd, nullptr);
 }
@@ -83,11 +86,11 @@ float MusicPlayer::getTime(float t)
 
 void MusicPlayer::stop() { audioStop(); }
 
-void MusicPlayer::fail(const char* message)
+void MusicPlayer::fail(const char* message, const char* detail)
 {
     char text[kMessageSize];
     formatMessage(text, "Error(%d): %s\n", audioErrorGetCode(), message);
-    showMessage("Bass error!", text);
+    showMessage("Bass error!", text, detail);
     audioFree();
     exitProcess(1);
 }

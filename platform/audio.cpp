@@ -2,13 +2,17 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 
+#include "platform/alsa_messages.h"
+#include "platform/file_error.h"
 #include "platform/mp3_decoder.h"
 
 namespace {
@@ -65,6 +69,7 @@ struct Library {
     AudioHandle nextHandle = 1;
     uint32_t nextSync = 1;
     int error = kAudioOk;
+    std::string errorText;
 };
 
 // Never destroyed: the sound thread may still run while the process exits.
@@ -262,7 +267,9 @@ bool audioInit(int /*device*/, int frequency)
     if (l.initialised) {
         return fail(kAudioErrorAlready);
     }
+    silenceAlsaMessages();
     if (frequency <= 0 || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        l.errorText = frequency <= 0 ? "no sound at a rate of 0" : SDL_GetError();
         return fail(kAudioErrorDriver);
     }
     SDL_AudioSpec want{};
@@ -275,6 +282,7 @@ bool audioInit(int /*device*/, int frequency)
     // No changes allowed: SDL converts to the device's own format.
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
+        l.errorText = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail(kAudioErrorDriver);
     }
@@ -331,6 +339,8 @@ bool audioStop()
 
 int audioErrorGetCode() { return lib().error; }
 
+const char* audioErrorText() { return lib().errorText.c_str(); }
+
 AudioHandle audioStreamCreateFile(const char* path)
 {
     Library& l = lib();
@@ -345,9 +355,19 @@ AudioHandle audioStreamCreateFile(const char* path)
     auto stream = std::make_unique<Stream>();
     switch (decodeMp3File(path, stream->audio, kAudioMaxStreamBytes)) {
     case Mp3Result::Ok: break;
-    case Mp3Result::FileOpen: fail(kAudioErrorFileOpen); return 0;
-    case Mp3Result::Format: fail(kAudioErrorFormat); return 0;
-    case Mp3Result::TooLong: fail(kAudioErrorMemory); return 0;
+    case Mp3Result::FileOpen:
+        l.errorText = openFailure(path, errno);
+        fail(kAudioErrorFileOpen);
+        return 0;
+    case Mp3Result::Format:
+        l.errorText = std::string(path) + ": not MPEG audio, or no frame of it decodes";
+        fail(kAudioErrorFormat);
+        return 0;
+    case Mp3Result::TooLong:
+        l.errorText = std::string(path) + ": too long: its sound would pass " +
+                      std::to_string(kAudioMaxStreamBytes >> 20) + " MiB decoded";
+        fail(kAudioErrorMemory);
+        return 0;
     }
     stream->length = stream->audio.frameCount();
     std::lock_guard<std::mutex> guard(l.lock);

@@ -48,6 +48,10 @@ bool audioFree();
 // Stops every stream; the device stays open.
 bool audioStop();
 int audioErrorGetCode();
+// Why the last audioInit or audioStreamCreateFile failed, as one line for the
+// person at the terminal: the sound system's own reason, or the file's name
+// and what is wrong with it.
+const char* audioErrorText();
 
 // Opens and decodes an MP3 file; 0 on failure.
 AudioHandle audioStreamCreateFile(const char* path);

@@ -13,7 +13,8 @@ struct DecodedAudio {
 
 enum class Mp3Result { Ok, FileOpen, Format, TooLong };
 
-// Decodes every frame of the file. Format: not an MPEG audio file, or no
+// Decodes every frame of the file. FileOpen: the file cannot be opened;
+// errno keeps the system's reason. Format: not an MPEG audio file, or no
 // frame could be decoded, or the sample rate changes inside it. TooLong: the
 // decoded sound would pass `maxBytes` bytes.
 Mp3Result decodeMp3File(const char* path, DecodedAudio& out, uint64_t maxBytes);
