@@ -1,5 +1,6 @@
 #include "platform/file_error.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -9,7 +10,7 @@ std::string openFailure(const char* path, int error)
     std::string text = path != nullptr ? path : "(no file name)";
     text += ": cannot be opened: ";
     text += std::strerror(error);
-    if (path != nullptr && path[0] != '/') {
+    if (error == ENOENT && path != nullptr && path[0] != '/') {
         std::error_code ec;
         const std::filesystem::path here = std::filesystem::current_path(ec);
         if (!ec) {
