@@ -321,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "Error: Texture file not found!\n"
                    "data/overlay\\.png: cannot be opened: No such file or directory \\(working directory /[^)]*\\)\n"},
         BrokenData{"UnreadableTexture", "data/texture_rose.png", replaceByFolder, {}, "Error",
-                   "Error: Texture file not found!\ndata/texture_rose\\.png: cannot be opened: Is a directory"},
+                   "Error: Texture file not found!\ndata/texture_rose\\.png: cannot be opened: Is a directory\n"},
         BrokenData{"TruncatedTexture", "data/texture_rose.png", cutAt50, {}, "Error",
                    "Error: Texture file not found!\ndata/texture_rose\\.png: truncated\n"},
         BrokenData{"HugeTexture", "data/overlay2.png", declareHugeSize, {}, "Error",
