@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, generates the demo's data and plays it.
+# Installs what is missing, builds the programs, generates the demo's data and
+# plays it.
 #   ./run.sh             the demo in a window
 #   ./run.sh fullscreen  the demo full screen
 set -euo pipefail
@@ -15,13 +16,11 @@ esac
 ./scripts/install-deps.sh
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$(nproc)"
+# Only the two programs and the demo's data, so the first picture comes as
+# soon as they are built; ./test.sh builds the tests and benchmarks too.
+cmake --build build -j"$(nproc)" --target velmorra velmorra_fullscreen demo_data
 
-# The build writes the demo's data into build/demo/; the program reads it
-# from its working directory.
-if [ ! -f build/demo/data/intro.png ] || [ ! -f build/demo/discoravu-03.mp3 ]; then
-  echo "The demo's data is missing from build/demo/: the data generator is not part of this build yet." >&2
-  exit 1
-fi
+# The program reads its data from its working directory, where the build
+# wrote it.
 cd build/demo
 exec "../$program"

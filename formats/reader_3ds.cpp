@@ -1,8 +1,10 @@
 #include "formats/reader_3ds.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "model/scene.h"
+#include "platform/file_error.h"
 
 namespace {
 
@@ -22,6 +24,7 @@ void Reader3ds::openInput(const char* path)
         std::fclose(input);
     }
     input = path != nullptr ? std::fopen(path, "rb") : nullptr;
+    inputError = input == nullptr ? errno : 0;
 }
 
 void Reader3ds::setDirectory(const char* prefix) { directory = prefix != nullptr ? prefix : ""; }
@@ -37,7 +40,7 @@ void Reader3ds::read()
 {
     if (input == nullptr || scene == nullptr) {
         if (input == nullptr && inputPath != nullptr) {
-            std::fprintf(stderr, "Scene file could not be opened: %s\n", inputPath);
+            std::fprintf(stderr, "%s; its scene stays empty\n", openFailure(inputPath, inputError).c_str());
         }
         closeFiles();
         return;

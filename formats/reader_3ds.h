@@ -155,6 +155,7 @@ private:
     std::FILE* input = nullptr;
     DumpWriter dumpFile;
     const char* inputPath = nullptr;
+    int inputError = 0; // the system's error number when the scene file would not open
     const char* dumpPath = nullptr;
     uint32_t fileSize = 0;
     Scene* scene = nullptr;

@@ -6,6 +6,7 @@
 #include "host/display.h"
 #include "host/main_loop.h"
 #include "host/music_player.h"
+#include "platform/audio.h"
 #include "platform/process.h"
 #include "render/frustum.h"
 #include "sequencer/raster.h"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int kScreenWidth = 512;
 constexpr int kScreenHeight = 384;
+constexpr const char* kSoundtrack = "discoravu-03.mp3";
 
 } // namespace
 
@@ -82,7 +84,16 @@ void runDemo(bool fullscreen)
     sleepMilliseconds(2000);
 
     auto* music = new MusicPlayer;
-    music->load("discoravu-03.mp3");
+    music->load(kSoundtrack);
+    // The music is the clock, and it loops: a soundtrack that ends before
+    // the show would bring the pictures back to the start, for ever.
+    const double length = audioChannelBytes2Seconds(music->stream, audioStreamGetLength(music->stream));
+    if (length < kDemoEndTime) {
+        char why[160];
+        std::snprintf(why, sizeof why, "%s: %.2f s long, shorter than the show's %.2f s", kSoundtrack, length,
+                      kDemoEndTime);
+        music->fail("Can't play the file", why);
+    }
     music->play();
     music->enableSync(2.0f);
 

@@ -17,10 +17,11 @@ int Display::create()
         style = WindowStyle::Popup;
         showCursor(false);
     }
-    window.create(title, style, width, height);
-    if (presenter.init(window, fullscreen, width, height) != 0) {
+    // Without a window the presenter has nothing to draw into, and a second
+    // start of a window system that just failed would only fail again.
+    if (!window.create(title, style, width, height) || presenter.init(window, fullscreen, width, height) != 0) {
         // Nothing can be shown without the presenter.
-        fatalMessage("Error", "Failed to Init DirectDraw");
+        fatalMessage("Error", "Failed to Init DirectDraw", windowSystemFailure().c_str());
     }
     presenter.createSurfaces(width, height);
     window.show();

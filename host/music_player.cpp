@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "host/key_flags.h"
 #include "platform/audio.h"
@@ -30,7 +31,9 @@ bool MusicPlayer::startLibrary()
         return false;
     }
     if (!audioInit(1, 44100)) {
-        fail("Can't initialize device");
+        const std::string why = std::string("No sound device (") + audioErrorText() +
+                                "): SDL_AUDIODRIVER=dummy plays the demo without sound";
+        fail("Can't initialize device", why.c_str());
     }
     return true;
 }
@@ -43,7 +46,7 @@ void MusicPlayer::load(const char* fileName)
     stream = audioStreamCreateFile(fileName);
     if (stream == 0) {
         // Without its soundtrack the demo has no clock.
-        fail("Can't play the file");
+        fail("Can't play the file", audioErrorText());
     }
     audioChannelSetSync(stream, kAudioSyncEnd, 0, onMusicEnd, nullptr);
 }
@@ -57,7 +60,7 @@ void MusicPlayer::loadWithModuleFallback(const char* fileName)
     if (stream == 0) {
         music = audioMusicLoad(fileName, kAudioMusicRamping | kAudioMusicCalcLength);
         if (music == 0) {
-            fail("Can't play the file");
+            fail("Can't play the file", audioErrorText());
         }
     }
     audioChannelSetSync(channel(), kAudioSyncEnd, 0, onMusicEnd, nullptr);
@@ -143,11 +146,11 @@ void MusicPlayer::fadeOutQuick()
     audioFree();
 }
 
-void MusicPlayer::fail(const char* message)
+void MusicPlayer::fail(const char* message, const char* detail)
 {
     char text[kMessageSize];
     formatMessage(text, "Error(%d): %s\n", audioErrorGetCode(), message);
-    showMessage("Bass error!", text);
+    showMessage("Bass error!", text, detail);
     audioFree();
     exitProcess(1);
 }

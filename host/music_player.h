@@ -24,7 +24,8 @@ public:
 
     // Starts the sound library and opens the file as a stream. A device
     // that cannot start, or a file that cannot be opened or decoded, ends
-    // the program through fail.
+    // the program through fail, with the cause and the way out on standard
+    // error.
     void load(const char* fileName);
     // As load, but a file that is not an MP3 is loaded as module music
     // (MOD, S3M, XM, IT, ...) into `music`, which plays once through. A
@@ -57,8 +58,9 @@ public:
     // Both return at once without a channel.
     void fadeOutQuick();
     // Shows "Error(code): message" with the library's error code, frees the
-    // library and ends the program with status 1.
-    [[noreturn]] void fail(const char* message);
+    // library and ends the program with status 1. `detail`, when given, is
+    // one more line on standard error: which file, why, what to do.
+    [[noreturn]] void fail(const char* message, const char* detail = nullptr);
 
     uint32_t channel() const { return stream != 0 ? stream : music; }
 

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstddef>
+#include <string>
 #include <utility>
 
 #include "platform/image_file.h"
@@ -25,8 +26,9 @@ void Image::create(int w, int h)
 void Image::load(const char* fileName)
 {
     DecodedImage decoded;
-    if (fileName == nullptr || !decodeImageFile(fileName, decoded)) {
-        fatalMessage("Error", "Texture file not found!");
+    std::string failure;
+    if (!decodeImageFile(fileName, decoded, &failure)) {
+        fatalMessage("Error", "Texture file not found!", failure.c_str());
     }
     free();
     width = decoded.width;

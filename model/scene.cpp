@@ -1,7 +1,10 @@
 #include "model/scene.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <string>
 
+#include "platform/file_error.h"
 #include "sequencer/message.h"
 
 Mesh* Scene::addMesh() { return appendNew(meshes); }
@@ -60,7 +63,8 @@ void Scene::loadCameraPath(const char* path)
 {
     std::FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
     if (file == nullptr) {
-        showMessage("ERROR", "The file could not be opened!");
+        const std::string why = openFailure(path, errno);
+        showMessage("ERROR", "The file could not be opened!", why.c_str());
         return;
     }
     auto cameraPath = std::make_unique<CameraPath>();

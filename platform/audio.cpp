@@ -4,15 +4,19 @@
 #include <kiss_fftr.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <utility>
 #include <numbers>
+#include <string>
+#include <utility>
 
+#include "platform/alsa_messages.h"
+#include "platform/file_error.h"
 #include "platform/module_decoder.h"
 #include "platform/mp3_decoder.h"
 
@@ -129,6 +133,7 @@ struct Library {
     // Made on the first spectrum and kept: a spectrum allocates nothing.
     kiss_fftr_cfg fft = nullptr;
     float hann[kFftFrames] = {};
+    std::string errorText;
 };
 
 // Never destroyed: the sound thread may still run while the process exits.
@@ -396,7 +401,9 @@ bool audioInit(int /*device*/, int frequency)
     if (l.initialised) {
         return fail(kAudioErrorAlready);
     }
+    silenceAlsaMessages();
     if (frequency <= 0 || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        l.errorText = frequency <= 0 ? "no sound at a rate of 0" : SDL_GetError();
         return fail(kAudioErrorDriver);
     }
     SDL_AudioSpec want{};
@@ -409,6 +416,7 @@ bool audioInit(int /*device*/, int frequency)
     // No changes allowed: SDL converts to the device's own format.
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
+        l.errorText = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail(kAudioErrorDriver);
     }
@@ -463,6 +471,8 @@ bool audioStop()
 
 int audioErrorGetCode() { return lib().error; }
 
+const char* audioErrorText() { return lib().errorText.c_str(); }
+
 bool audioSetVolume(int volume)
 {
     Library& l = lib();
@@ -491,10 +501,11 @@ int audioGetVolume()
 
 namespace {
 
-// Decodes a file into a new channel with `decode`; records the failure and
-// gives 0, or gives the channel's handle.
+// Decodes a file into a new channel with `decode`; records the failure,
+// with its cause in words (`notDecodable` when the file is not of the kind
+// asked for), and gives 0, or gives the channel's handle.
 template <typename Decode>
-AudioHandle openChannel(const char* path, Decode decode)
+AudioHandle openChannel(const char* path, const char* notDecodable, Decode decode)
 {
     Library& l = lib();
     if (!l.initialised) {
@@ -508,9 +519,19 @@ AudioHandle openChannel(const char* path, Decode decode)
     auto stream = std::make_unique<Stream>();
     switch (decode(*stream)) {
     case DecodeResult::Ok: break;
-    case DecodeResult::FileOpen: fail(kAudioErrorFileOpen); return 0;
-    case DecodeResult::Format: fail(kAudioErrorFormat); return 0;
-    case DecodeResult::TooLong: fail(kAudioErrorMemory); return 0;
+    case DecodeResult::FileOpen:
+        l.errorText = openFailure(path, errno);
+        fail(kAudioErrorFileOpen);
+        return 0;
+    case DecodeResult::Format:
+        l.errorText = std::string(path) + ": " + notDecodable;
+        fail(kAudioErrorFormat);
+        return 0;
+    case DecodeResult::TooLong:
+        l.errorText = std::string(path) + ": too long: its sound would pass " +
+                      std::to_string(kAudioMaxStreamBytes >> 20) + " MiB decoded";
+        fail(kAudioErrorMemory);
+        return 0;
     }
     Stream& s = *stream;
     s.length = s.audio.frameCount();
@@ -556,12 +577,13 @@ bool startChannel(Stream& s, bool flush, bool loop)
 
 AudioHandle audioStreamCreateFile(const char* path, uint32_t /*flags*/)
 {
-    return openChannel(path, [path](Stream& s) { return decodeMp3File(path, s.audio, kAudioMaxStreamBytes); });
+    return openChannel(path, "not MPEG audio, or no frame of it decodes",
+                       [path](Stream& s) { return decodeMp3File(path, s.audio, kAudioMaxStreamBytes); });
 }
 
 AudioHandle audioMusicLoad(const char* path, uint32_t flags)
 {
-    return openChannel(path, [path, flags](Stream& s) {
+    return openChannel(path, "not module music the library reads", [path, flags](Stream& s) {
         s.isMusic = true;
         s.musicLength = (flags & kAudioMusicCalcLength) != 0;
         return renderModuleFile(path, lib().deviceRate, (flags & kAudioMusicRamping) != 0, kAudioMaxStreamBytes,

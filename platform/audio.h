@@ -70,6 +70,10 @@ bool audioFree();
 // Stops every stream; the device stays open.
 bool audioStop();
 int audioErrorGetCode();
+// Why the last audioInit or audioStreamCreateFile failed, as one line for the
+// person at the terminal: the sound system's own reason, or the file's name
+// and what is wrong with it.
+const char* audioErrorText();
 
 // The master volume of everything the device plays, 0 (silent) to 100
 // (full), linear in amplitude; a value outside is refused. 100 at each

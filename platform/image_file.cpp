@@ -2,23 +2,56 @@
 
 #include <png.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <new>
+
+#include "platform/file_error.h"
 
 namespace {
 
 // Images beyond this many pixels a side are refused before any allocation;
 // nothing the demo reads comes near it.
 constexpr png_uint_32 kMaxSide = 16384;
+constexpr size_t kSignatureSize = 8;
+// The signature, then the first chunk's length and type, then the width and
+// height of the header chunk, which must come first.
+constexpr size_t kHeadSize = kSignatureSize + 16;
 
-void onPngError(png_structp png, png_const_charp /*message*/)
+// Where the decoder's bytes come from, and how reading them ended.
+struct Source {
+    FILE* file = nullptr;
+    bool ended = false; // the file ended before the decoder was done
+    int error = 0;      // the system refused a read
+    char finding[128] = ""; // the decoder's own words for what is wrong
+};
+
+void onPngError(png_structp png, png_const_charp message)
 {
+    auto* source = static_cast<Source*>(png_get_error_ptr(png));
+    std::snprintf(source->finding, sizeof source->finding, "%s", message);
     std::longjmp(png_jmpbuf(png), 1);
 }
 
 void onPngWarning(png_structp, png_const_charp) {}
+
+void readBytes(png_structp png, png_bytep data, size_t length)
+{
+    auto* source = static_cast<Source*>(png_get_io_ptr(png));
+    if (std::fread(data, 1, length, source->file) != length) {
+        const int error = errno;
+        if (std::ferror(source->file)) {
+            source->error = error;
+        } else {
+            source->ended = true;
+        }
+        png_error(png, "read error");
+    }
+}
 
 struct FileCloser {
     FILE* f;
@@ -39,13 +72,12 @@ struct ReadState {
     ~ReadState() { png_destroy_read_struct(&png, &info, nullptr); }
 };
 
-bool readPng(FILE* file, ReadState& st, DecodedImage& out)
+bool readPng(ReadState& st, DecodedImage& out)
 {
     if (setjmp(png_jmpbuf(st.png))) {
         return false;
     }
-    png_init_io(st.png, file);
-    png_set_sig_bytes(st.png, 8);
+    png_set_sig_bytes(st.png, kSignatureSize);
     // A bad checksum on any chunk, critical or not, refuses the file.
     png_set_crc_action(st.png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
     png_set_user_limits(st.png, kMaxSide, kMaxSide);
@@ -77,7 +109,7 @@ bool readPng(FILE* file, ReadState& st, DecodedImage& out)
     png_set_interlace_handling(st.png);
     png_read_update_info(st.png, st.info);
     if (png_get_rowbytes(st.png, st.info) != static_cast<size_t>(width) * 4) {
-        return false;
+        png_error(st.png, "pixels that do not convert to 32 bits");
     }
 
     out.width = static_cast<int>(width);
@@ -95,37 +127,99 @@ bool readPng(FILE* file, ReadState& st, DecodedImage& out)
     return true;
 }
 
-} // namespace
-
-bool decodeImageFile(const char* path, DecodedImage& out)
+// Decodes into `out`; on failure sets `why` to the line for the user.
+bool decode(const char* path, DecodedImage& out, std::string& why)
 {
+    auto refuse = [&](const std::string& cause) {
+        why = std::string(path) + ": " + cause;
+        return false;
+    };
     FileCloser file{std::fopen(path, "rb")};
     if (file.f == nullptr) {
+        why = openFailure(path, errno);
         return false;
     }
-    png_byte signature[8];
-    if (std::fread(signature, 1, sizeof signature, file.f) != sizeof signature ||
-        png_sig_cmp(signature, 0, sizeof signature) != 0) {
+    // The system opens a folder for reading; only its reads fail.
+    struct stat status{};
+    if (fstat(fileno(file.f), &status) == 0 && S_ISDIR(status.st_mode)) {
+        why = openFailure(path, EISDIR);
         return false;
     }
+
+    png_byte head[kHeadSize];
+    const size_t got = std::fread(head, 1, sizeof head, file.f);
+    const int readError = errno;
+    if (got < kSignatureSize) {
+        if (std::ferror(file.f)) {
+            return refuse(std::string("cannot be read: ") + std::strerror(readError));
+        }
+        if (got == 0) {
+            return refuse("empty");
+        }
+        return refuse(png_sig_cmp(head, 0, got) == 0 ? "truncated" : "not a PNG file");
+    }
+    if (png_sig_cmp(head, 0, kSignatureSize) != 0) {
+        return refuse("not a PNG file");
+    }
+    // The declared size is refused before the decoder goes further: a
+    // header alone is enough to say so.
+    if (got == kHeadSize && std::memcmp(head + 12, "IHDR", 4) == 0) {
+        const png_uint_32 width = png_get_uint_32(head + 16);
+        const png_uint_32 height = png_get_uint_32(head + 20);
+        if (width > kMaxSide || height > kMaxSide) {
+            char cause[96];
+            std::snprintf(cause, sizeof cause, "too large: %u x %u pixels (at most %u a side)", width, height,
+                          kMaxSide);
+            return refuse(cause);
+        }
+    }
+    if (std::fseek(file.f, kSignatureSize, SEEK_SET) != 0) {
+        return refuse(std::string("cannot be read: ") + std::strerror(errno));
+    }
+
+    Source source;
+    source.file = file.f;
     ReadState st;
-    st.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngError, onPngWarning);
+    st.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, onPngError, onPngWarning);
     if (st.png == nullptr) {
-        return false;
+        return refuse("cannot be decoded: out of memory");
     }
     st.info = png_create_info_struct(st.png);
     if (st.info == nullptr) {
-        return false;
+        return refuse("cannot be decoded: out of memory");
     }
-    // A picture too large for the memory at hand cannot be loaded either.
-    bool ok = false;
+    png_set_read_fn(st.png, &source, readBytes);
     try {
-        ok = readPng(file.f, st, out);
+        if (readPng(st, out)) {
+            return true;
+        }
     } catch (const std::bad_alloc&) {
-        ok = false;
+        // A picture too large for the memory at hand cannot be loaded either.
+        char cause[96];
+        std::snprintf(cause, sizeof cause, "too large for the memory at hand: %d x %d pixels", out.width,
+                      out.height);
+        return refuse(cause);
     }
+    if (source.error != 0) {
+        return refuse(std::string("cannot be read: ") + std::strerror(source.error));
+    }
+    if (source.ended) {
+        return refuse("truncated");
+    }
+    return refuse(std::string("damaged: ") + source.finding);
+}
+
+} // namespace
+
+bool decodeImageFile(const char* path, DecodedImage& out, std::string* failure)
+{
+    std::string why;
+    const bool ok = path != nullptr && decode(path, out, why);
     if (!ok) {
         out = DecodedImage{};
+        if (failure != nullptr) {
+            *failure = path != nullptr ? why : "no file name given";
+        }
     }
     return ok;
 }

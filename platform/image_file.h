@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // An image decoded to 0xAARRGGBB words (bytes blue, green, red, alpha in
@@ -17,5 +18,8 @@ struct DecodedImage {
 // alpha 255, and no gamma correction is applied: the pixels are as stored.
 // Returns false, leaving `out` unspecified, when the file is missing,
 // unreadable, of an unknown format, truncated or corrupt, or when its pixels
-// do not fit in memory.
-bool decodeImageFile(const char* path, DecodedImage& out);
+// do not fit in memory; then `failure`, when given, gets one line for the
+// user: the path and the cause ("cannot be opened" with the system's reason,
+// "not a PNG file", "truncated", "too large" with the declared size,
+// "damaged" with the decoder's finding).
+bool decodeImageFile(const char* path, DecodedImage& out, std::string* failure = nullptr);

@@ -21,12 +21,15 @@ bool displayAvailable()
 
 } // namespace
 
-void messageBox(const char* caption, const char* text)
+void messageBox(const char* caption, const char* text, const char* detail)
 {
     // Texts that end with their own newline do not get a second one.
     const size_t length = std::strlen(text);
     const bool ownNewline = length > 0 && text[length - 1] == '\n';
     std::fprintf(stderr, ownNewline ? "%s: %s" : "%s: %s\n", caption, text);
+    if (detail != nullptr && *detail != '\0') {
+        std::fprintf(stderr, "%s\n", detail);
+    }
     std::fflush(stderr);
     if (displayAvailable()) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);

@@ -2,6 +2,7 @@
 
 #include <libopenmpt/libopenmpt.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -28,6 +29,10 @@ DecodeResult renderModuleFile(const char* path, int rate, bool ramping, uint64_t
     const uintmax_t size = std::filesystem::file_size(path, ec);
     std::ifstream in(path, std::ios::binary);
     if (ec || !in) {
+        // The caller reports the system's reason from errno.
+        if (ec) {
+            errno = ec.value();
+        }
         return DecodeResult::FileOpen;
     }
     // A module holds less than the sound it makes; a file this large is not

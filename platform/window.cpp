@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -12,6 +13,23 @@ constexpr int kKeyCount = 5;
 // from the display (before the program removes them from the queue).
 std::atomic<bool> pressedSince[kKeyCount];
 Uint32 postedEventType = 0;
+// Set when the window system could not be started.
+std::string startFailure;
+
+bool headless(const char* driver)
+{
+    return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// What stands between the program and a display, when SDL says nothing.
+std::string missingDisplay()
+{
+    const char* x11 = std::getenv("DISPLAY");
+    if (x11 == nullptr || *x11 == '\0') {
+        return "DISPLAY is not set";
+    }
+    return std::string("the display DISPLAY=") + x11 + " does not answer";
+}
 
 VirtualKey keyOf(SDL_Keycode sym)
 {
@@ -104,8 +122,16 @@ bool initWindowSystem()
     // Full screen stays put when another window takes the focus.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        startFailure = SDL_GetError();
         return false;
     }
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if ((asked == nullptr || *asked == '\0') && headless(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        startFailure = missingDisplay();
+        return false;
+    }
+    startFailure.clear();
     static bool once = false;
     if (!once) {
         once = true;
@@ -114,6 +140,13 @@ bool initWindowSystem()
         std::atexit(SDL_Quit);
     }
     return true;
+}
+
+std::string windowSystemFailure()
+{
+    const std::string cause = !startFailure.empty() ? startFailure : SDL_GetError();
+    return "No display (" + cause +
+           "): run it where DISPLAY names a running X server (or WAYLAND_DISPLAY a Wayland one) to show the picture";
 }
 
 NativeWindow::~NativeWindow()

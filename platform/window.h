@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct SDL_Window;
 
@@ -28,10 +29,16 @@ struct WindowMessage {
     uint32_t windowId = 0;
 };
 
-// Starts the window system; false when no display can be reached. Safe to
-// call again. The system is shut down when the process exits, which also
-// gives the desktop its own display mode back.
+// Starts the window system; false when no display can be reached. SDL's
+// headless drivers ("offscreen", "dummy") count only when SDL_VIDEODRIVER
+// asks for one: SDL falls back to them by itself where there is no display,
+// and a demo nobody sees is a failure. Safe to call again. The system is
+// shut down when the process exits, which also gives the desktop its own
+// display mode back.
 bool initWindowSystem();
+// Why the window system or a window could not be started, and what to do
+// about it, as one line for the person at the terminal.
+std::string windowSystemFailure();
 
 enum class WindowStyle : uint8_t {
     Framed, // title bar, borders, resizable

@@ -1,6 +1,7 @@
 #include "sequencer/pixel_array.h"
 
 #include <cstring>
+#include <string>
 
 #include "platform/image_file.h"
 #include "sequencer/message.h"
@@ -23,8 +24,9 @@ void PixelArray::create(int w, int h)
 void PixelArray::loadImage(const char* fileName)
 {
     DecodedImage image;
-    if (fileName == nullptr || !decodeImageFile(fileName, image)) {
-        fatalMessage("Error", "Texture file not found!");
+    std::string failure;
+    if (!decodeImageFile(fileName, image, &failure)) {
+        fatalMessage("Error", "Texture file not found!", failure.c_str());
     }
     width = image.width;
     height = image.height;

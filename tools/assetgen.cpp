@@ -7,6 +7,9 @@
 //   assetgen --plot-music MP3 DIR [FROM TO]
 //                              plot a soundtrack's waveform and spectrogram,
 //                              whole or from FROM to TO seconds
+//   assetgen --help            print the usage
+//
+// Any other option is refused with the usage and status 2.
 //
 // The output is the same byte for byte on every run.
 
@@ -48,30 +51,54 @@ static AssetJobs allJobs()
     return jobs;
 }
 
+static void printUsage(FILE* to)
+{
+    std::fprintf(to, "usage: assetgen OUTDIR [FILE...]   write the demo's data (or the named files) into OUTDIR\n"
+                     "       assetgen --list             print the paths it writes\n"
+                     "       assetgen --plot-music MP3 DIR [FROM TO]\n"
+                     "                                   plot a soundtrack, whole or from FROM to TO seconds\n"
+                     "       assetgen --help             print this\n");
+}
+
+// A wrong command line gets the usage and status 2, and writes nothing.
+static int refuse(const char* why, const char* what)
+{
+    std::fprintf(stderr, "assetgen: %s%s\n", why, what);
+    printUsage(stderr);
+    return 2;
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: assetgen OUTDIR [FILE...] | assetgen --list\n");
-        return 2;
+        return refuse("no output folder given", "");
     }
-    if (std::string(argv[1]) == "--plot-music") {
-        if (argc != 4 && argc != 6) return 2;
+    const std::string mode = argv[1];
+    if (mode == "--help" || mode == "-h") {
+        printUsage(stdout);
+        return 0;
+    }
+    if (mode == "--plot-music") {
+        if (argc != 4 && argc != 6) return refuse("--plot-music takes MP3 DIR [FROM TO]", "");
         return argc == 6 ? plotMusic(argv[2], argv[3], std::atof(argv[4]), std::atof(argv[5]))
                          : plotMusic(argv[2], argv[3]);
     }
     AssetJobs jobs = allJobs();
-    if (std::string(argv[1]) == "--list") {
+    if (mode == "--list") {
+        if (argc > 2) return refuse("--list takes nothing more", "");
         for (const AssetJob& job : jobs) std::printf("%s\n", job.path.c_str());
         return 0;
+    }
+    // Nothing is written into a folder named like an option.
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-') return refuse("unknown option ", argv[i]);
     }
     fs::path out = argv[1];
     if (argc > 2) {
         std::vector<std::string> wanted(argv + 2, argv + argc);
         for (const std::string& w : wanted)
-            if (std::none_of(jobs.begin(), jobs.end(), [&](const AssetJob& j) { return j.path == w; })) {
-                std::fprintf(stderr, "assetgen: no such file: %s\n", w.c_str());
-                return 2;
-            }
+            if (std::none_of(jobs.begin(), jobs.end(), [&](const AssetJob& j) { return j.path == w; }))
+                return refuse("no such file: ", w.c_str());
         std::erase_if(jobs, [&](const AssetJob& j) {
             return std::find(wanted.begin(), wanted.end(), j.path) == wanted.end();
         });

@@ -65,19 +65,10 @@ void writeIntro(const std::filesystem::path& file)
     cairo_set_source_rgb(cr, 0.85, 0.8, 0.6);
     cairo_fill(cr);
 
-    // A loading bar of lamps, the first few lit.
-    const int lamps = 24;
-    const double lx = kW / 2.0 - lamps * 7.0, ly = 286;
-    for (int i = 0; i < lamps; ++i) {
-        double x = lx + i * 14 + 7;
-        bool on = i < 9;
-        cairo_arc(cr, x, ly, 4.2, 0, 2 * M_PI);
-        if (on) cairo_set_source_rgb(cr, 1.0, 0.94, 0.44);
-        else cairo_set_source_rgb(cr, 0.25, 0.23, 0.14);
-        cairo_fill(cr);
-    }
+    // A still card: the picture is shown once and never redrawn, so it
+    // says that the demo is loading and shows no progress it cannot keep.
     mono.use(cr, 13);
-    textPath(cr, "loading", kW / 2.0, ly + 30, Align::Centre, 6);
+    textPath(cr, "loading, the show starts in a moment", kW / 2.0, 300, Align::Centre, 1);
     cairo_set_source_rgb(cr, 0.7, 0.66, 0.48);
     cairo_fill(cr);
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <regex>
 
 #include "tests/e2e/x_session.h"
+#include "tests/support/png_write.h"
 
 namespace {
 
@@ -237,12 +239,49 @@ TEST_F(DemoTest, CloseRequestIsRefusedAndTheDemoEndsByItselfAtTheEndTime)
     EXPECT_LT(marks.back(), 110.85);
 }
 
+// Ways to break the demo's data in a scratch copy.
+void removeFile(const e2e::fs::path& file) { e2e::fs::remove(file); }
+
+// Keeps the first `percent` of the file's bytes: valid data, then the end.
+void cutAt(const e2e::fs::path& file, int percent)
+{
+    std::string bytes = e2e::readFile(file);
+    bytes.resize(bytes.size() * static_cast<size_t>(percent) / 100);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+void cutAt10(const e2e::fs::path& file) { cutAt(file, 10); }
+void cutAt50(const e2e::fs::path& file) { cutAt(file, 50); }
+
+// A folder where the file was: the program cannot open it, whoever runs it
+// (root reads a file of any permissions).
+void replaceByFolder(const e2e::fs::path& file)
+{
+    e2e::fs::remove(file);
+    e2e::fs::create_directory(file);
+}
+
+void declareHugeSize(const e2e::fs::path& file) { ASSERT_TRUE(writePngHeader(file.c_str(), 100000, 100000)); }
+
+// The working directory (".") holds none of the demo's files: a start from
+// another folder.
+void emptyTheFolder(const e2e::fs::path& folder)
+{
+    for (const auto& entry : e2e::fs::directory_iterator(folder)) {
+        e2e::fs::remove_all(entry.path());
+    }
+}
+
+void leaveAsIs(const e2e::fs::path&) {}
+
 struct BrokenData {
     const char* name;
     const char* file;
-    bool corrupt; // else removed
+    void (*damage)(const e2e::fs::path& file);
+    std::vector<std::string> env;
     const char* caption;
-    const char* message;
+    // What standard error must hold: the message, then the line that names
+    // the file or the device, its cause and what to do.
+    const char* said;
 };
 
 void PrintTo(const BrokenData& c, std::ostream* os) { *os << c.name; }
@@ -250,24 +289,21 @@ void PrintTo(const BrokenData& c, std::ostream* os) { *os << c.name; }
 class BrokenDataTest : public DemoTest, public testing::WithParamInterface<BrokenData> {};
 
 // The message box is shown on the virtual display and dismissed with Return,
-// as a person would; its text is on standard error as well.
-TEST_P(BrokenDataTest, EndsWithItsMessageAndStatus1)
+// as a person would; its text is on standard error as well, with one more
+// line that says why. The box comes at start-up, before the music would play.
+TEST_P(BrokenDataTest, EndsWithItsMessageTheCauseAndStatus1)
 {
     const BrokenData& c = GetParam();
     DemoRun run(x_, VELMORRA_PROGRAM, kData);
     const e2e::fs::path file = run.dir() / c.file;
     ASSERT_TRUE(e2e::fs::exists(file));
-    if (c.corrupt) {
-        std::string bytes = e2e::readFile(file);
-        bytes.resize(bytes.size() / 2);
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-    } else {
-        e2e::fs::remove(file);
-    }
-    run.start();
+    c.damage(file);
+    run.start(c.env);
     const unsigned long box = x_.findWindow(c.caption, kStartup);
     ASSERT_NE(box, 0u) << "no message box; standard error: " << run.errors();
-    EXPECT_NE(run.errors().find(c.message), std::string::npos) << run.errors();
+    const std::string errors = run.errors();
+    EXPECT_TRUE(std::regex_search(errors, std::regex(c.said))) << errors;
+    EXPECT_EQ(errors.find("ALSA lib"), std::string::npos) << errors;
     std::optional<int> status;
     const auto until = Clock::now() + milliseconds(10000);
     while (!status && Clock::now() < until) {
@@ -280,12 +316,70 @@ TEST_P(BrokenDataTest, EndsWithItsMessageAndStatus1)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BrokenDataTest,
-    testing::Values(BrokenData{"MissingTexture", "data/overlay.png", false, "Error", "Error: Texture file not found!"},
-                    BrokenData{"CorruptTexture", "data/texture_rose.png", true, "Error",
-                               "Error: Texture file not found!"},
-                    BrokenData{"MissingSoundtrack", "discoravu-03.mp3", false, "Bass error!",
-                               "Bass error!: Error(2): Can't play the file"}),
+    testing::Values(
+        BrokenData{"MissingTexture", "data/overlay.png", removeFile, {}, "Error",
+                   "Error: Texture file not found!\n"
+                   "data/overlay\\.png: cannot be opened: No such file or directory \\(working directory /[^)]*\\)\n"},
+        BrokenData{"UnreadableTexture", "data/texture_rose.png", replaceByFolder, {}, "Error",
+                   "Error: Texture file not found!\ndata/texture_rose\\.png: cannot be opened: Is a directory\n"},
+        BrokenData{"TruncatedTexture", "data/texture_rose.png", cutAt50, {}, "Error",
+                   "Error: Texture file not found!\ndata/texture_rose\\.png: truncated\n"},
+        BrokenData{"HugeTexture", "data/overlay2.png", declareHugeSize, {}, "Error",
+                   "Error: Texture file not found!\n"
+                   "data/overlay2\\.png: too large: 100000 x 100000 pixels \\(at most 16384 a side\\)\n"},
+        BrokenData{"OutsideTheDemoFolder", ".", emptyTheFolder, {}, "Error",
+                   "Error: Texture file not found!\n"
+                   "data/intro\\.png: cannot be opened: No such file or directory \\(working directory /[^)]*\\)\n"},
+        BrokenData{"MissingSoundtrack", "discoravu-03.mp3", removeFile, {}, "Bass error!",
+                   "Bass error!: Error\\(2\\): Can't play the file\n"
+                   "discoravu-03\\.mp3: cannot be opened: No such file or directory"},
+        BrokenData{"SoundtrackCutAt10Percent", "discoravu-03.mp3", cutAt10, {}, "Bass error!",
+                   "Bass error!: Error\\(0\\): Can't play the file\n"
+                   "discoravu-03\\.mp3: 1[0-2]\\.[0-9]{2} s long, shorter than the show's 110\\.85 s\n"},
+        BrokenData{"SoundtrackCutAt50Percent", "discoravu-03.mp3", cutAt50, {}, "Bass error!",
+                   "Bass error!: Error\\(0\\): Can't play the file\n"
+                   "discoravu-03\\.mp3: 5[6-9]\\.[0-9]{2} s long, shorter than the show's 110\\.85 s\n"},
+        // SDL's ALSA output on a device that does not exist: the library's
+        // own reports stay off standard error.
+        BrokenData{"NoSoundDevice", "discoravu-03.mp3", leaveAsIs,
+                   {"SDL_AUDIODRIVER=alsa", "AUDIODEV=velmorra_no_such_device"}, "Bass error!",
+                   "Bass error!: Error\\(3\\): Can't initialize device\n"
+                   "No sound device \\([^\n]+\\): SDL_AUDIODRIVER=dummy plays the demo without sound\n"}),
     [](const testing::TestParamInfo<BrokenData>& param) { return std::string(param.param.name); });
+
+// A soundtrack cut just short of its end is still longer than the show.
+TEST_F(DemoTest, SoundtrackCutAt99PercentStillPlays)
+{
+    DemoRun run(x_, VELMORRA_PROGRAM, kData);
+    cutAt(run.dir() / "discoravu-03.mp3", 99);
+    const unsigned long window = startDemo(run);
+    ASSERT_NE(window, 0u);
+    const std::optional<double> t = waitForMusic(run, window);
+    ASSERT_TRUE(t) << run.errors();
+    EXPECT_GT(*t, 0.0);
+    EXPECT_EQ(run.errors(), "");
+    x_.key(window, "Escape");
+    const std::optional<int> status = run.waitExit(kStartup);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0);
+}
+
+// No display and no driver asked for: SDL would fall back to drawing
+// off-screen, and the demo would play unseen. It stops at once instead.
+TEST_F(DemoTest, WithoutADisplayEndsWithTheMessageAndTheWayOut)
+{
+    DemoRun run(x_, VELMORRA_PROGRAM, kData);
+    run.start({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    const std::optional<int> status = run.waitExit(kStartup);
+    ASSERT_TRUE(status) << "still running without a display";
+    EXPECT_EQ(*status, 1);
+    const std::string errors = run.errors();
+    EXPECT_NE(errors.find("Error: Failed to Init DirectDraw\n"
+                          "No display (DISPLAY is not set): run it where DISPLAY names a running X server (or "
+                          "WAYLAND_DISPLAY a Wayland one) to show the picture\n"),
+              std::string::npos)
+        << errors;
+}
 
 class FullScreenTest : public testing::Test {
 protected:

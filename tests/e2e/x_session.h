@@ -37,8 +37,9 @@ using std::chrono::milliseconds;
 
 inline void sleepMs(int ms) { std::this_thread::sleep_for(milliseconds(ms)); }
 
-// Starts a program with extra environment variables, in a working
-// directory, standard output and error to files (or /dev/null).
+// Starts a program with extra environment variables ("NAME=value" sets,
+// a bare "NAME" removes), in a working directory, standard output and error
+// to files (or /dev/null).
 inline pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                    const std::string& cwd = "", const std::string& out = "/dev/null",
                    const std::string& err = "/dev/null", int keepFd = -1)
@@ -49,7 +50,11 @@ inline pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::
     }
     setpgid(0, 0);
     for (const std::string& e : env) {
-        putenv(strdup(e.c_str()));
+        if (e.find('=') == std::string::npos) {
+            unsetenv(e.c_str());
+        } else {
+            putenv(strdup(e.c_str()));
+        }
     }
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) {
         _exit(127);

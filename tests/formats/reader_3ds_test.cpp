@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "formats/reader_3ds.h"
+#include "model/scene.h"
 #include "support/read_3ds.h"
 #include "support/small_scene_3ds.h"
 
@@ -256,6 +258,20 @@ TEST_F(SmallScene, BuildsKeyframerNodesAndTracks)
     EXPECT_EQ(omni->getPositionKey(0)->frame, 10);
     ASSERT_EQ(omni->getRotationKeyCount(), 1);
     EXPECT_EQ(omni->getRotationKey(0)->axis.z, 1.0f);
+}
+
+TEST(Reader3ds, MissingSceneFileIsNamedWithItsCauseAndLeavesTheSceneEmpty)
+{
+    Scene scene;
+    Reader3ds reader;
+    reader.openInput("/nonexistent/velmorra/missing.3ds");
+    reader.openDump(nullptr, &scene);
+    testing::internal::CaptureStderr();
+    reader.read();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "/nonexistent/velmorra/missing.3ds: cannot be opened: No such file or directory; its scene stays "
+              "empty\n");
+    EXPECT_EQ(scene.getMeshCount(), 0);
 }
 
 } // namespace

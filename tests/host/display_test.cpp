@@ -151,7 +151,9 @@ TEST(DisplayDeathTest, PresenterThatCannotStartEndsTheProgramWithStatus1)
             setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
             Display display("t", 0, 512, 384);
         },
-        testing::ExitedWithCode(1), "Error: Failed to Init DirectDraw");
+        testing::ExitedWithCode(1),
+        "Error: Failed to Init DirectDraw\nNo display \\([^\n]*no-such-driver[^\n]*\\): run it where DISPLAY "
+        "names a running X server");
 }
 
 TEST_F(DisplayTest, PresenterGivesItsSurfacesOnlyOnceTheyExist)

@@ -168,10 +168,19 @@ TEST_F(MusicPlayerTest, SoundtrackOrDeviceFailuresEndTheProgramWithStatus1)
         std::string file;
         const char* message;
     };
+    // The message, then a line with the file and its cause, or with the
+    // sound system's reason and the way out. (Each case runs anew in a child
+    // with a temporary folder of its own.)
     const Case cases[] = {
-        {"dummy", dir_.file("missing.mp3"), "Bass error!: Error\\(2\\): Can't play the file"},
-        {"dummy", corrupt, "Bass error!: Error\\(41\\): Can't play the file"},
-        {"no-such-driver", music(), "Bass error!: Error\\(3\\): Can't initialize device"},
+        {"dummy", dir_.file("missing.mp3"),
+         "^Bass error!: Error\\(2\\): Can't play the file\n"
+         "[^\n]*/missing\\.mp3: cannot be opened: No such file or directory\n$"},
+        {"dummy", corrupt,
+         "^Bass error!: Error\\(41\\): Can't play the file\n"
+         "[^\n]*/corrupt\\.mp3: not MPEG audio, or no frame of it decodes\n$"},
+        {"no-such-driver", music(),
+         "^Bass error!: Error\\(3\\): Can't initialize device\n"
+         "No sound device \\([^\n]+\\): SDL_AUDIODRIVER=dummy plays the demo without sound\n$"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

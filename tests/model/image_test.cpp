@@ -119,6 +119,6 @@ TEST(ImageDeathTest, UnloadableFileEndsTheProgram)
                 Image image;
                 image.load(path.c_str());
             },
-            testing::ExitedWithCode(1), "Error: Texture file not found!");
+            testing::ExitedWithCode(1), "Error: Texture file not found!\n" + path + ": ");
     }
 }

@@ -227,9 +227,10 @@ TEST(Scene, UnopenableCameraPathIsReportedAndAddsNoPath)
     scene.loadCameraPath(file.c_str());
     testing::internal::CaptureStderr();
     scene.loadCameraPath("/nonexistent/velmorra/coaster.ase");
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("ERROR"), std::string::npos);
-    EXPECT_NE(err.find("The file could not be opened!"), std::string::npos);
+    // The message, then the file and the system's reason.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ERROR: The file could not be opened!\n"
+              "/nonexistent/velmorra/coaster.ase: cannot be opened: No such file or directory\n");
     ASSERT_EQ(scene.getPathCount(), 1);
     EXPECT_EQ(scene.getPath(0)->getSampleCount(), 4);
     fs::remove(file);

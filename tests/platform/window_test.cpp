@@ -250,11 +250,26 @@ TEST_F(WindowTest, FullScreenFillsTheDisplayWithTheFrameScaledByAWholeFactor)
     }
 }
 
-TEST(MessageBox, WritesCaptionAndTextToStandardError)
+TEST(MessageBox, WritesCaptionTextAndDetailToStandardError)
 {
-    testing::internal::CaptureStderr();
-    messageBox("Bass error!", "Error(2): Can't play the file");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Bass error!: Error(2): Can't play the file\n");
+    struct Case {
+        const char* text;
+        const char* detail;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Error(2): Can't play the file", nullptr, "Bass error!: Error(2): Can't play the file\n"},
+        // A text with its own line end gets no second one; the detail is a
+        // line of its own after it.
+        {"Error(2): Can't play the file\n", "x.mp3: cannot be opened: No such file or directory",
+         "Bass error!: Error(2): Can't play the file\nx.mp3: cannot be opened: No such file or directory\n"},
+        {"Error(2): Can't play the file", "", "Bass error!: Error(2): Can't play the file\n"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        messageBox("Bass error!", c.text, c.detail);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.expected);
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include "platform/image_file.h"
 #include "sequencer/pixel_array.h"
+#include "support/png_write.h"
 #include "sequencer/texture_list.h"
 
 namespace fs = std::filesystem;
@@ -111,37 +112,60 @@ TEST(ImageLoading, RefusesEveryCorruptSuiteFile)
     }
 }
 
-TEST(ImageLoading, RefusesMissingEmptyTruncatedAndForeignFiles)
+// Each refusal names the file and its cause, in words a user can act on.
+TEST(ImageLoading, RefusesMissingEmptyTruncatedForeignAndHugeFilesSayingWhy)
 {
     const auto good = readBytes(kSuite / "basic/basn6a08.png");
     ASSERT_GT(good.size(), 100u);
     struct Case {
         const char* name;
         std::vector<char> bytes;
+        const char* cause;
     };
     std::vector<Case> cases = {
-        {"empty", {}},
-        {"signature_only", std::vector<char>(good.begin(), good.begin() + 8)},
-        {"cut_in_header", std::vector<char>(good.begin(), good.begin() + 20)},
-        {"cut_in_pixels", std::vector<char>(good.begin(), good.begin() + static_cast<long>(good.size() / 2))},
-        {"cut_before_end", std::vector<char>(good.begin(), good.end() - 12)},
-        {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'}},
-        {"gif_header", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0}},
+        {"empty", {}, "empty"},
+        {"signature_only", std::vector<char>(good.begin(), good.begin() + 8), "truncated"},
+        {"cut_in_signature", std::vector<char>(good.begin(), good.begin() + 5), "truncated"},
+        {"cut_in_header", std::vector<char>(good.begin(), good.begin() + 20), "truncated"},
+        {"cut_in_pixels", std::vector<char>(good.begin(), good.begin() + static_cast<long>(good.size() / 2)),
+         "truncated"},
+        {"cut_before_end", std::vector<char>(good.begin(), good.end() - 12), "truncated"},
+        {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'}, "not a PNG file"},
+        {"gif_header", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0}, "not a PNG file"},
     };
     // One flipped bit in the middle of the compressed pixels: a bad checksum.
-    Case flipped{"flipped_bit", good};
+    // The decoder's own finding follows "damaged".
+    Case flipped{"flipped_bit", good, "damaged: IDAT: "};
     flipped.bytes[good.size() / 2] ^= 0x10;
     cases.push_back(flipped);
 
     for (const auto& c : cases) {
         const fs::path p = writeScratch(c.name, c.bytes);
         DecodedImage image;
-        EXPECT_FALSE(decodeImageFile(p.c_str(), image)) << c.name;
+        std::string failure;
+        EXPECT_FALSE(decodeImageFile(p.c_str(), image, &failure)) << c.name;
+        EXPECT_TRUE(failure.starts_with(p.string() + ": " + c.cause)) << failure;
         fs::remove(p);
     }
+
+    // Refused from its header alone, before anything is allocated.
+    const fs::path huge = fs::temp_directory_path() / "velmorra_image_test_huge.png";
+    ASSERT_TRUE(writePngHeader(huge.c_str(), 100000, 100000));
     DecodedImage image;
-    EXPECT_FALSE(decodeImageFile("/nonexistent/velmorra.png", image));
-    EXPECT_FALSE(decodeImageFile(fs::temp_directory_path().c_str(), image)) << "a directory";
+    std::string failure;
+    EXPECT_FALSE(decodeImageFile(huge.c_str(), image, &failure));
+    EXPECT_EQ(failure, huge.string() + ": too large: 100000 x 100000 pixels (at most 16384 a side)");
+    fs::remove(huge);
+
+    EXPECT_FALSE(decodeImageFile("/nonexistent/velmorra.png", image, &failure));
+    EXPECT_EQ(failure, "/nonexistent/velmorra.png: cannot be opened: No such file or directory");
+    const std::string folder = fs::temp_directory_path().string();
+    EXPECT_FALSE(decodeImageFile(folder.c_str(), image, &failure)) << "a directory";
+    EXPECT_EQ(failure, folder + ": cannot be opened: Is a directory");
+    // A relative path is looked for in the working directory, so that is named.
+    EXPECT_FALSE(decodeImageFile("velmorra_missing.png", image, &failure));
+    EXPECT_EQ(failure, "velmorra_missing.png: cannot be opened: No such file or directory (working directory " +
+                           fs::current_path().string() + ")");
 }
 
 using ImageLoadingDeathTest = ::testing::Test;
@@ -153,7 +177,9 @@ TEST_F(ImageLoadingDeathTest, ARefusedImageEndsTheProgramWithStatusOne)
                                             (kSuite / "corrupted/xcsn0g01.png").string(),
                                             (kSuite / "corrupted/xs1n0g01.png").string()};
     for (const auto& path : paths) {
-        EXPECT_EXIT(PixelArray().loadImage(path.c_str()), ::testing::ExitedWithCode(1), "Error: Texture file not found!")
+        // The message, then the file and its cause on a line of their own.
+        EXPECT_EXIT(PixelArray().loadImage(path.c_str()), ::testing::ExitedWithCode(1),
+                    "Error: Texture file not found!\n" + path + ": ")
             << path;
     }
     for (const auto& path : suiteFiles(true)) {
