@@ -455,7 +455,7 @@ TEST_F(MusicPlayerTest, ModuleFallbackEndsTheProgramOnAFileThatIsNeither)
             MusicPlayer player;
             player.loadWithModuleFallback(text.c_str());
         },
-        testing::ExitedWithCode(1), "Can't play the file");
+        testing::ExitedWithCode(1), "Can't play the file(.|\n)*notes.txt: not module music the library reads");
 }
 
 } // namespace
