@@ -60,6 +60,34 @@ void MeshBuilder::moveVertices(const std::function<V3(const V3&)>& f)
     for (V3& p : positions_) p = f(p);
 }
 
+void MeshBuilder::keepFaces(const std::vector<bool>& keep)
+{
+    if (keep.size() != faces_.size()) throw std::logic_error("one flag a face");
+    std::vector<SceneFace> kept;
+    std::vector<int> renumbered(positions_.size(), -1);
+    for (size_t f = 0; f < faces_.size(); ++f)
+        if (keep[f]) {
+            kept.push_back(faces_[f]);
+            for (int corner : {faces_[f].a, faces_[f].b, faces_[f].c}) renumbered[static_cast<size_t>(corner)] = 0;
+        }
+    std::vector<V3> positions;
+    std::vector<V2> uvs;
+    for (size_t v = 0; v < positions_.size(); ++v)
+        if (renumbered[v] == 0) {
+            renumbered[v] = static_cast<int>(positions.size());
+            positions.push_back(positions_[v]);
+            uvs.push_back(uvs_[v]);
+        }
+    for (SceneFace& f : kept) {
+        f.a = renumbered[static_cast<size_t>(f.a)];
+        f.b = renumbered[static_cast<size_t>(f.b)];
+        f.c = renumbered[static_cast<size_t>(f.c)];
+    }
+    faces_ = std::move(kept);
+    positions_ = std::move(positions);
+    uvs_ = std::move(uvs);
+}
+
 SceneMesh MeshBuilder::finish(const std::string& name, const std::string& material) const
 {
     SceneMesh m;

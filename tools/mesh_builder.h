@@ -27,6 +27,9 @@ public:
     void flipFaces();
     void append(const MeshBuilder& other);
     void moveVertices(const std::function<V3(const V3&)>& f);
+    // Keeps only the faces marked (one flag a face) and the vertices they
+    // use, each in its order.
+    void keepFaces(const std::vector<bool>& keep);
 
     size_t vertexCount() const { return positions_.size(); }
     size_t faceCount() const { return faces_.size(); }
