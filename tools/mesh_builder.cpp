@@ -1,7 +1,9 @@
 #include "mesh_builder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <stdexcept>
 
 // The edge flags of a face turned round (b and c swapped): edges a-b, b-c,
@@ -84,6 +86,31 @@ void MeshBuilder::keepFaces(const std::vector<bool>& keep)
         f.c = renumbered[static_cast<size_t>(f.c)];
     }
     faces_ = std::move(kept);
+    positions_ = std::move(positions);
+    uvs_ = std::move(uvs);
+}
+
+void MeshBuilder::weldVertices()
+{
+    std::map<std::array<float, 3>, int> first;
+    std::vector<int> renumbered;
+    std::vector<V3> positions;
+    std::vector<V2> uvs;
+    for (size_t v = 0; v < positions_.size(); ++v) {
+        const V3& p = positions_[v];
+        const auto [at, added] = first.try_emplace(
+            {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)}, static_cast<int>(positions.size()));
+        if (added) {
+            positions.push_back(p);
+            uvs.push_back(uvs_[v]);
+        }
+        renumbered.push_back(at->second);
+    }
+    for (SceneFace& f : faces_) {
+        f.a = renumbered[static_cast<size_t>(f.a)];
+        f.b = renumbered[static_cast<size_t>(f.b)];
+        f.c = renumbered[static_cast<size_t>(f.c)];
+    }
     positions_ = std::move(positions);
     uvs_ = std::move(uvs);
 }

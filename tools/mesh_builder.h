@@ -30,6 +30,10 @@ public:
     // Keeps only the faces marked (one flag a face) and the vertices they
     // use, each in its order.
     void keepFaces(const std::vector<bool>& keep);
+    // Makes the vertices that the file stores at one point (its floats) one
+    // vertex, the first of them, with its texture coordinates: for meshes
+    // drawn flat, which read none.
+    void weldVertices();
 
     size_t vertexCount() const { return positions_.size(); }
     size_t faceCount() const { return faces_.size(); }

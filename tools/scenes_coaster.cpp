@@ -256,6 +256,7 @@ SceneFile coasterScene()
     const std::vector<std::vector<bool>> seen = seenFaces(visible, rideViews(kViewsPerSecond));
     for (size_t i = 0; i < std::size(parts); ++i) {
         parts[i].second.keepFaces(seen[i]);
+        parts[i].second.weldVertices();
         s.meshes.push_back(parts[i].second.finish(parts[i].first, "red"));
     }
     s.endFrame = 100;

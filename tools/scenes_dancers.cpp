@@ -193,6 +193,7 @@ SceneFile dancersScene()
     const std::vector<std::vector<bool>> seen =
         seenFaces({{&dancers, DrawnSides::Front}, {&shadows, DrawnSides::Front}}, keyframedViews(s, 0, kShownSeconds, kViewsPerSecond));
     dancers.keepFaces(seen[0]);
+    dancers.weldVertices();
     shadows.keepFaces(seen[1]);
     s.meshes.push_back(dancers.finish("dancers", "dancer"));
     s.meshes.push_back(shadows.finish("shadows", "shadow"));
