@@ -155,8 +155,8 @@ SceneFile dancersScene()
     // Every fourth beat it comes in closer and lower.
     SceneCamera cam;
     cam.name = "eye";
-    SceneNode eye{NodeKind::Camera, cam.name, 0, kTrackOnce, {}, {}};
-    SceneNode target{NodeKind::CameraTarget, cam.name, 1, kTrackOnce, {}, {}};
+    SceneNode eye{NodeKind::Camera, cam.name, 0, TrackMode::Once, {}, {}};
+    SceneNode target{NodeKind::CameraTarget, cam.name, 1, TrackMode::Once, {}, {}};
     for (int k = 0; k < kFigures; ++k) {
         const double x = kSpacing * k;
         const double distance[4] = {9.0, 8.2, 8.6, 6.8}, height[4] = {4.4, 5.0, 3.6, 3.1};
@@ -181,8 +181,8 @@ SceneFile dancersScene()
     s.cameras.push_back(cam);
     s.nodes.push_back(eye);
     s.nodes.push_back(target);
-    s.nodes.push_back({NodeKind::Mesh, "dancers", 2, kTrackOnce, {{0, V3(0, 0, 0)}}, {}});
-    s.nodes.push_back({NodeKind::Mesh, "shadows", 3, kTrackOnce, {{0, V3(0, 0, 0)}}, {}});
+    s.nodes.push_back({NodeKind::Mesh, "dancers", 2, TrackMode::Once, {{0, V3(0, 0, 0)}}, {}});
+    s.nodes.push_back({NodeKind::Mesh, "shadows", 3, TrackMode::Once, {{0, V3(0, 0, 0)}}, {}});
     s.endFrame = static_cast<int>(beatFrame(kFigures)) + 30;
 
     // Only what the camera ever shows: each figure's far side and the

@@ -68,8 +68,8 @@ void addCamera(SceneFile& scene, const Heightfield& land, const Flight& f)
 {
     SceneCamera cam;
     cam.name = "flyer";
-    SceneNode eye{NodeKind::Camera, cam.name, 0, f.loop ? kTrackLoop : kTrackOnce, {}, {}};
-    SceneNode target{NodeKind::CameraTarget, cam.name, 1, f.loop ? kTrackLoop : kTrackOnce, {}, {}};
+    SceneNode eye{NodeKind::Camera, cam.name, 0, f.loop ? TrackMode::Loop : TrackMode::Once, {}, {}};
+    SceneNode target{NodeKind::CameraTarget, cam.name, 1, f.loop ? TrackMode::Loop : TrackMode::Once, {}, {}};
     // The floor under the eye, smoothed along the path so the flight does
     // not bump over every fold.
     auto floorAt = [&](double s) {
@@ -120,7 +120,7 @@ SceneFile landScene(const Heightfield& land, const Flight& flight, const std::st
     MeshBuilder terrain = land.mesh(kCells);
     terrain.keepFaces(seenFaces({{&terrain, DrawnSides::Front}}, keyframedViews(s, from, to, kViewsPerSecond))[0]);
     s.meshes.push_back(terrain.finish("land", "ground"));
-    SceneNode ground{NodeKind::Mesh, "land", 2, kTrackOnce, {{0, V3(0, 0, 0)}}, {}};
+    SceneNode ground{NodeKind::Mesh, "land", 2, TrackMode::Once, {{0, V3(0, 0, 0)}}, {}};
     s.nodes.push_back(ground);
     return s;
 }

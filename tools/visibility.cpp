@@ -19,7 +19,7 @@ const SceneNode* nodeOf(const SceneFile& scene, NodeKind kind)
 
 // The incoming or outgoing tangent of key i of a Kochanek-Bartels track (no
 // continuity or bias), its two gaps weighting it as the player does.
-V3 keyTangent(const std::vector<PositionKey>& keys, size_t i, bool incoming, bool loop)
+V3 keyTangent(const std::vector<ScenePositionKey>& keys, size_t i, bool incoming, bool loop)
 {
     const size_t n = keys.size(), last = n - 1;
     auto tcb = [&](size_t k, size_t prev, size_t next, double prevGap, double nextGap) {
@@ -38,15 +38,15 @@ V3 keyTangent(const std::vector<PositionKey>& keys, size_t i, bool incoming, boo
 
 V3 positionAt(const SceneNode& node, double frame)
 {
-    const std::vector<PositionKey>& keys = node.positions;
+    const std::vector<ScenePositionKey>& keys = node.positions;
     if (keys.empty()) return {};
-    const bool loop = node.mode == kTrackLoop;
-    if (node.mode != kTrackOnce) frame = keys.front().frame + std::fmod(frame, keys.back().frame - keys.front().frame);
+    const bool loop = node.mode == TrackMode::Loop;
+    if (node.mode != TrackMode::Once) frame = keys.front().frame + std::fmod(frame, keys.back().frame - keys.front().frame);
     if (keys.size() == 1 || frame <= keys.front().frame) return keys.front().value;
     if (frame >= keys.back().frame) return keys.back().value;
     size_t s = 0;
     while (keys[s + 1].frame <= frame) ++s;
-    const PositionKey &k0 = keys[s], &k1 = keys[s + 1];
+    const ScenePositionKey &k0 = keys[s], &k1 = keys[s + 1];
     const double t = (frame - k0.frame) / (k1.frame - k0.frame), t2 = t * t, t3 = t2 * t;
     return k0.value * (2 * t3 - 3 * t2 + 1) + k1.value * (3 * t2 - 2 * t3) + keyTangent(keys, s, false, loop) * (t3 - 2 * t2 + t) +
            keyTangent(keys, s + 1, true, loop) * (t3 - t2);
@@ -54,7 +54,7 @@ V3 positionAt(const SceneNode& node, double frame)
 
 double rollAt(const SceneNode& node, double frame)
 {
-    const std::vector<RollKey>& keys = node.rolls;
+    const std::vector<SceneRollKey>& keys = node.rolls;
     if (keys.empty()) return 0;
     if (keys.size() == 1 || frame <= keys.front().frame) return keys.front().degrees;
     size_t s = 0;
