@@ -248,6 +248,8 @@ SceneFile coasterScene()
     std::vector<VisibleMesh> visible;
     for (auto& [name, mesh] : parts) {
         mesh.flipFaces();
+        // Drawn flat: the faces meeting at a point can share its vertex.
+        mesh.weldVertices();
         visible.push_back({&mesh, DrawnSides::Back});
     }
     // Only what the rider ever sees: the undersides and far sides of the
@@ -256,7 +258,6 @@ SceneFile coasterScene()
     const std::vector<std::vector<bool>> seen = seenFaces(visible, rideViews(kViewsPerSecond));
     for (size_t i = 0; i < std::size(parts); ++i) {
         parts[i].second.keepFaces(seen[i]);
-        parts[i].second.weldVertices();
         s.meshes.push_back(parts[i].second.finish(parts[i].first, "red"));
     }
     s.endFrame = 100;

@@ -150,6 +150,8 @@ SceneFile dancersScene()
         shadows.quad(V3(x - w, -d, 0.02), V3(x + w, -d, 0.02), V3(x + w, d, 0.02), V3(x - w, d, 0.02), {0.02, v0 + 0.02},
                      {0.98, v0 + 0.02}, {0.98, v0 + 0.48}, {0.02, v0 + 0.48});
     }
+    // Drawn flat: the faces meeting at a point can share its vertex.
+    dancers.weldVertices();
 
     // The camera: a rest on each figure, then a quick move to the next.
     // Every fourth beat it comes in closer and lower.
@@ -189,11 +191,12 @@ SceneFile dancersScene()
     // parts hidden inside or behind others are left out. The renderer draws
     // a flat figure's faces turned away too, dark, behind the near ones: they
     // only ever reach the screen as a stray dark pixel on an outline, so
-    // only the faces turned towards the camera count as seen.
+    // only the faces turned towards the camera count as seen. The camera
+    // whips from one figure to the next in a few frames: twice the views.
     const std::vector<std::vector<bool>> seen =
-        seenFaces({{&dancers, DrawnSides::Front}, {&shadows, DrawnSides::Front}}, keyframedViews(s, 0, kShownSeconds, kViewsPerSecond));
+        seenFaces({{&dancers, DrawnSides::Front}, {&shadows, DrawnSides::Front}},
+                  keyframedViews(s, 0, kShownSeconds, 2 * kViewsPerSecond));
     dancers.keepFaces(seen[0]);
-    dancers.weldVertices();
     shadows.keepFaces(seen[1]);
     s.meshes.push_back(dancers.finish("dancers", "dancer"));
     s.meshes.push_back(shadows.finish("shadows", "shadow"));
