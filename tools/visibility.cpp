@@ -216,11 +216,16 @@ public:
     template <typename Mark>
     void collect(Mark mark)
     {
-        for (size_t at : drawn_) {
-            mark(owner_[at]);
-            depth_[at] = kEmpty;
+        for (int r = 0; r < kHeight; ++r) {
+            Drawn& d = drawn_[r];
+            const size_t row = static_cast<size_t>(r) * kWidth;
+            for (long x = d.from; x <= d.to; ++x) {
+                if (depth_[row + x] == kEmpty) continue;
+                mark(owner_[row + x]);
+                depth_[row + x] = kEmpty;
+            }
+            d = Drawn();
         }
-        drawn_.clear();
     }
 
 private:
@@ -267,15 +272,16 @@ private:
             const double step = (rt.q - l.q) / width;
             const long from = std::max(xs, 0L), to = std::min<long>(xe, kWidth - 1);
             if (from > to) continue;
-            const size_t row = static_cast<size_t>(r) * kWidth;
+            drawn_[r].from = std::min(drawn_[r].from, from);
+            drawn_[r].to = std::max(drawn_[r].to, to);
+            double* depth = &depth_[static_cast<size_t>(r) * kWidth];
+            int32_t* owner = &owner_[static_cast<size_t>(r) * kWidth];
             double q = l.q;
             for (long x = xs; x < from; ++x) q += step;
             for (long x = from; x <= to; ++x, q += step) {
-                const size_t at = row + static_cast<size_t>(x);
-                if (depth_[at] > q) {
-                    if (depth_[at] == kEmpty) drawn_.push_back(at);
-                    depth_[at] = q;
-                    owner_[at] = id;
+                if (depth[x] > q) {
+                    depth[x] = q;
+                    owner[x] = id;
                 }
             }
         }
@@ -283,7 +289,10 @@ private:
 
     std::vector<double> depth_;
     std::vector<int32_t> owner_;
-    std::vector<size_t> drawn_; // the pixels drawn since the last collect
+    // Each row's columns drawn since the last collect.
+    struct Drawn {
+        long from = kWidth, to = -1;
+    } drawn_[kHeight];
     End left_end_[kHeight], right_end_[kHeight];
 };
 
@@ -320,7 +329,9 @@ std::vector<std::vector<bool>> seenFaces(const std::vector<VisibleMesh>& meshes,
     for (size_t i = 0; i < views.size(); ++i) {
         const View& v = views[i];
         // A camera at rest shows nothing new.
-        if (i > 0 && v.eye == views[i - 1].eye && v.target == views[i - 1].target && v.roll == views[i - 1].roll) continue;
+        if (i > 0 && length(v.eye - views[i - 1].eye) < 1e-9 && length(v.target - views[i - 1].target) < 1e-9 &&
+            std::fabs(v.roll - views[i - 1].roll) < 1e-9)
+            continue;
         const Camera camera(v);
         for (size_t m = 0; m < meshes.size(); ++m) {
             const MeshBuilder& mesh = *meshes[m].mesh;
