@@ -66,50 +66,47 @@ void MeshBuilder::keepFaces(const std::vector<bool>& keep)
 {
     if (keep.size() != faces_.size()) throw std::logic_error("one flag a face");
     std::vector<SceneFace> kept;
-    std::vector<int> renumbered(positions_.size(), -1);
+    std::vector<bool> used(positions_.size(), false);
     for (size_t f = 0; f < faces_.size(); ++f)
         if (keep[f]) {
             kept.push_back(faces_[f]);
-            for (int corner : {faces_[f].a, faces_[f].b, faces_[f].c}) renumbered[static_cast<size_t>(corner)] = 0;
+            for (int corner : {faces_[f].a, faces_[f].b, faces_[f].c}) used[static_cast<size_t>(corner)] = true;
         }
-    std::vector<V3> positions;
-    std::vector<V2> uvs;
-    for (size_t v = 0; v < positions_.size(); ++v)
-        if (renumbered[v] == 0) {
-            renumbered[v] = static_cast<int>(positions.size());
-            positions.push_back(positions_[v]);
-            uvs.push_back(uvs_[v]);
-        }
-    for (SceneFace& f : kept) {
-        f.a = renumbered[static_cast<size_t>(f.a)];
-        f.b = renumbered[static_cast<size_t>(f.b)];
-        f.c = renumbered[static_cast<size_t>(f.c)];
-    }
     faces_ = std::move(kept);
-    positions_ = std::move(positions);
-    uvs_ = std::move(uvs);
+    std::vector<int> to(positions_.size(), -1);
+    int n = 0;
+    for (size_t v = 0; v < positions_.size(); ++v)
+        if (used[v]) to[v] = n++;
+    renumber(to, n);
 }
 
 void MeshBuilder::weldVertices()
 {
     std::map<std::array<float, 3>, int> first;
-    std::vector<int> renumbered;
-    std::vector<V3> positions;
-    std::vector<V2> uvs;
+    std::vector<int> to;
+    for (const V3& p : positions_) {
+        const std::array<float, 3> stored{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+        to.push_back(first.try_emplace(stored, static_cast<int>(first.size())).first->second);
+    }
+    renumber(to, static_cast<int>(first.size()));
+}
+
+void MeshBuilder::renumber(const std::vector<int>& to, int count)
+{
+    std::vector<V3> positions(static_cast<size_t>(count));
+    std::vector<V2> uvs(static_cast<size_t>(count));
+    std::vector<bool> placed(static_cast<size_t>(count), false);
     for (size_t v = 0; v < positions_.size(); ++v) {
-        const V3& p = positions_[v];
-        const auto [at, added] = first.try_emplace(
-            {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)}, static_cast<int>(positions.size()));
-        if (added) {
-            positions.push_back(p);
-            uvs.push_back(uvs_[v]);
-        }
-        renumbered.push_back(at->second);
+        const int t = to[v];
+        if (t < 0 || placed[static_cast<size_t>(t)]) continue;
+        positions[static_cast<size_t>(t)] = positions_[v];
+        uvs[static_cast<size_t>(t)] = uvs_[v];
+        placed[static_cast<size_t>(t)] = true;
     }
     for (SceneFace& f : faces_) {
-        f.a = renumbered[static_cast<size_t>(f.a)];
-        f.b = renumbered[static_cast<size_t>(f.b)];
-        f.c = renumbered[static_cast<size_t>(f.c)];
+        f.a = to[static_cast<size_t>(f.a)];
+        f.b = to[static_cast<size_t>(f.b)];
+        f.c = to[static_cast<size_t>(f.c)];
     }
     positions_ = std::move(positions);
     uvs_ = std::move(uvs);

@@ -45,6 +45,10 @@ public:
     SceneMesh finish(const std::string& name, const std::string& material) const;
 
 private:
+    // Vertex v becomes vertex to[v] of `count` (the first that lands there
+    // wins), none where to[v] is negative; the faces follow.
+    void renumber(const std::vector<int>& to, int count);
+
     std::vector<V3> positions_;
     std::vector<V2> uvs_;
     std::vector<SceneFace> faces_;
