@@ -1,7 +1,9 @@
 #include "mesh_builder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <stdexcept>
 
 // The edge flags of a face turned round (b and c swapped): edges a-b, b-c,
@@ -58,6 +60,56 @@ void MeshBuilder::append(const MeshBuilder& other)
 void MeshBuilder::moveVertices(const std::function<V3(const V3&)>& f)
 {
     for (V3& p : positions_) p = f(p);
+}
+
+void MeshBuilder::keepFaces(const std::vector<bool>& keep)
+{
+    if (keep.size() != faces_.size()) throw std::logic_error("one flag a face");
+    std::vector<SceneFace> kept;
+    std::vector<bool> used(positions_.size(), false);
+    for (size_t f = 0; f < faces_.size(); ++f)
+        if (keep[f]) {
+            kept.push_back(faces_[f]);
+            for (int corner : {faces_[f].a, faces_[f].b, faces_[f].c}) used[static_cast<size_t>(corner)] = true;
+        }
+    faces_ = std::move(kept);
+    std::vector<int> to(positions_.size(), -1);
+    int n = 0;
+    for (size_t v = 0; v < positions_.size(); ++v)
+        if (used[v]) to[v] = n++;
+    renumber(to, n);
+}
+
+void MeshBuilder::weldVertices()
+{
+    std::map<std::array<float, 3>, int> first;
+    std::vector<int> to;
+    for (const V3& p : positions_) {
+        const std::array<float, 3> stored{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+        to.push_back(first.try_emplace(stored, static_cast<int>(first.size())).first->second);
+    }
+    renumber(to, static_cast<int>(first.size()));
+}
+
+void MeshBuilder::renumber(const std::vector<int>& to, int count)
+{
+    std::vector<V3> positions(static_cast<size_t>(count));
+    std::vector<V2> uvs(static_cast<size_t>(count));
+    std::vector<bool> placed(static_cast<size_t>(count), false);
+    for (size_t v = 0; v < positions_.size(); ++v) {
+        const int t = to[v];
+        if (t < 0 || placed[static_cast<size_t>(t)]) continue;
+        positions[static_cast<size_t>(t)] = positions_[v];
+        uvs[static_cast<size_t>(t)] = uvs_[v];
+        placed[static_cast<size_t>(t)] = true;
+    }
+    for (SceneFace& f : faces_) {
+        f.a = to[static_cast<size_t>(f.a)];
+        f.b = to[static_cast<size_t>(f.b)];
+        f.c = to[static_cast<size_t>(f.c)];
+    }
+    positions_ = std::move(positions);
+    uvs_ = std::move(uvs);
 }
 
 SceneMesh MeshBuilder::finish(const std::string& name, const std::string& material) const

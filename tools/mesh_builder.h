@@ -27,6 +27,13 @@ public:
     void flipFaces();
     void append(const MeshBuilder& other);
     void moveVertices(const std::function<V3(const V3&)>& f);
+    // Keeps only the faces marked (one flag a face) and the vertices they
+    // use, each in its order.
+    void keepFaces(const std::vector<bool>& keep);
+    // Makes the vertices that the file stores at one point (its floats) one
+    // vertex, the first of them, with its texture coordinates: for meshes
+    // drawn flat, which read none.
+    void weldVertices();
 
     size_t vertexCount() const { return positions_.size(); }
     size_t faceCount() const { return faces_.size(); }
@@ -38,6 +45,10 @@ public:
     SceneMesh finish(const std::string& name, const std::string& material) const;
 
 private:
+    // Vertex v becomes vertex to[v] of `count` (the first that lands there
+    // wins), none where to[v] is negative; the faces follow.
+    void renumber(const std::vector<int>& to, int count);
+
     std::vector<V3> positions_;
     std::vector<V2> uvs_;
     std::vector<SceneFace> faces_;

@@ -150,8 +150,8 @@ void writeNode(ChunkWriter& w, const SceneNode& node)
     w.end();
 
     w.begin(kPositionTrack);
-    trackHeader(w, node.mode, node.positions.size());
-    for (const PositionKey& k : node.positions) {
+    trackHeader(w, static_cast<uint16_t>(node.mode), node.positions.size());
+    for (const ScenePositionKey& k : node.positions) {
         w.u32(static_cast<uint32_t>(k.frame));
         w.u16(0x07); // tension, continuity and bias follow
         w.f32(static_cast<float>(k.tension));
@@ -165,8 +165,8 @@ void writeNode(ChunkWriter& w, const SceneNode& node)
     // roll track begins: it has to be the node's last track.
     if (!node.rolls.empty()) {
         w.begin(kRollTrack);
-        trackHeader(w, kTrackOnce, node.rolls.size());
-        for (const RollKey& k : node.rolls) {
+        trackHeader(w, static_cast<uint16_t>(TrackMode::Once), node.rolls.size());
+        for (const SceneRollKey& k : node.rolls) {
             w.u32(static_cast<uint32_t>(k.frame));
             w.u16(0);
             w.f32(static_cast<float>(k.degrees));

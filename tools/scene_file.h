@@ -44,13 +44,13 @@ struct SceneCamera {
 // A position key of a Kochanek-Bartels track; written with its tension,
 // continuity and bias (0, 0, 0 is a Catmull-Rom curve, tension 1 stops on
 // the key).
-struct PositionKey {
+struct ScenePositionKey {
     int frame = 0;
     V3 value;
     double tension = 0, continuity = 0, bias = 0;
 };
 
-struct RollKey {
+struct SceneRollKey {
     int frame = 0;
     double degrees = 0;
 };
@@ -59,15 +59,15 @@ enum class NodeKind : uint16_t { Mesh = 0xB002, Camera = 0xB003, CameraTarget = 
 
 // Track header flags: the position track plays once, repeats, or loops
 // (tangents across the seam as well).
-enum TrackMode : uint16_t { kTrackOnce = 0, kTrackRepeat = 2, kTrackLoop = 3 };
+enum class TrackMode : uint16_t { Once = 0, Repeat = 2, Loop = 3 };
 
 struct SceneNode {
     NodeKind kind = NodeKind::Mesh;
     std::string name; // a camera and its target node carry the camera's name
     int id = 0;
-    TrackMode mode = kTrackOnce;
-    std::vector<PositionKey> positions;
-    std::vector<RollKey> rolls; // camera nodes: written after the positions
+    TrackMode mode = TrackMode::Once;
+    std::vector<ScenePositionKey> positions;
+    std::vector<SceneRollKey> rolls; // camera nodes: written after the positions
 };
 
 struct SceneFile {

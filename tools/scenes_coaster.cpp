@@ -25,6 +25,7 @@
 #include "mesh_builder.h"
 #include "scene_file.h"
 #include "terrain.h"
+#include "visibility.h"
 
 namespace {
 
@@ -222,16 +223,42 @@ MeshBuilder groundRings()
     return m;
 }
 
+// The rider's views over the whole ride, `perSecond` of them a second: the
+// eye between the path's samples as the renderer moves it, looking at the
+// hub, not rolled.
+std::vector<View> rideViews(double perSecond)
+{
+    const std::vector<V3> eye = ride();
+    std::vector<View> views;
+    const long count = std::lround(kPathSteps / kStepsPerSecond * perSecond);
+    for (long i = 0; i <= count; ++i) {
+        const double step = std::fmod(i / perSecond * kStepsPerSecond, kPathSteps);
+        const size_t k = static_cast<size_t>(step);
+        views.push_back({lerp(eye[k], eye[k + 1], step - static_cast<double>(k)), V3(0, 0, 0), 0});
+    }
+    return views;
+}
+
 SceneFile coasterScene()
 {
     SceneFile s;
     s.materials.push_back({"red", 1, ""});
-    const std::pair<const char*, MeshBuilder> parts[] = {
+    std::pair<const char*, MeshBuilder> parts[] = {
         {"rails", rails()}, {"sleepers", sleepers()}, {"posts", posts()}, {"wheel", wheel()}, {"rings", groundRings()}};
-    for (const auto& [name, mesh] : parts) {
-        MeshBuilder turned = mesh;
-        turned.flipFaces();
-        s.meshes.push_back(turned.finish(name, "red"));
+    std::vector<VisibleMesh> visible;
+    for (auto& [name, mesh] : parts) {
+        mesh.flipFaces();
+        // Drawn flat: the faces meeting at a point can share its vertex.
+        mesh.weldVertices();
+        visible.push_back({&mesh, DrawnSides::Back});
+    }
+    // Only what the rider ever sees: the undersides and far sides of the
+    // track, the posts and the wheel, and what hides behind them, are left
+    // out.
+    const std::vector<std::vector<bool>> seen = seenFaces(visible, rideViews(kViewsPerSecond));
+    for (size_t i = 0; i < std::size(parts); ++i) {
+        parts[i].second.keepFaces(seen[i]);
+        s.meshes.push_back(parts[i].second.finish(parts[i].first, "red"));
     }
     s.endFrame = 100;
     s.addMeshNodes();
@@ -242,6 +269,6 @@ SceneFile coasterScene()
 
 void addCoasterSceneJobs(AssetJobs& jobs)
 {
-    jobs.push_back({"scene/ny/coaster.3ds", [](const std::filesystem::path& f) { write3ds(coasterScene(), f); }});
+    jobs.push_back({"scene/ny/coaster.3ds", [](const std::filesystem::path& f) { write3ds(coasterScene(), f); }, 3});
     jobs.push_back({"coaster.ase", writeRide});
 }

@@ -14,6 +14,7 @@
 #include "canvas.h"
 #include "mesh_builder.h"
 #include "scene_file.h"
+#include "visibility.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ constexpr int kFigures = 35;        // one a beat to the end of the scene
 constexpr double kSpacing = 16.0;   // between figures along x, out of each other's frame
 constexpr double kBeatFrames = 13.8; // 0.46 s at 30 frames a second
 constexpr int kHoldFrames = 9;      // how long the camera rests on a figure
+constexpr double kShownSeconds = 15.8; // the script shows the scene until 108 seconds
 
 // A pose, seen from the front: angles in degrees in the picture plane, 0
 // hanging straight down, growing outwards from the body and up (180 is
@@ -148,13 +150,15 @@ SceneFile dancersScene()
         shadows.quad(V3(x - w, -d, 0.02), V3(x + w, -d, 0.02), V3(x + w, d, 0.02), V3(x - w, d, 0.02), {0.02, v0 + 0.02},
                      {0.98, v0 + 0.02}, {0.98, v0 + 0.48}, {0.02, v0 + 0.48});
     }
+    // Drawn flat: the faces meeting at a point can share its vertex.
+    dancers.weldVertices();
 
     // The camera: a rest on each figure, then a quick move to the next.
     // Every fourth beat it comes in closer and lower.
     SceneCamera cam;
     cam.name = "eye";
-    SceneNode eye{NodeKind::Camera, cam.name, 0, kTrackOnce, {}, {}};
-    SceneNode target{NodeKind::CameraTarget, cam.name, 1, kTrackOnce, {}, {}};
+    SceneNode eye{NodeKind::Camera, cam.name, 0, TrackMode::Once, {}, {}};
+    SceneNode target{NodeKind::CameraTarget, cam.name, 1, TrackMode::Once, {}, {}};
     for (int k = 0; k < kFigures; ++k) {
         const double x = kSpacing * k;
         const double distance[4] = {9.0, 8.2, 8.6, 6.8}, height[4] = {4.4, 5.0, 3.6, 3.1};
@@ -176,14 +180,26 @@ SceneFile dancersScene()
     SceneFile s;
     s.materials.push_back({"dancer", 1, ""});
     s.materials.push_back({"shadow", 3, "shadow.png"});
-    s.meshes.push_back(dancers.finish("dancers", "dancer"));
-    s.meshes.push_back(shadows.finish("shadows", "shadow"));
     s.cameras.push_back(cam);
     s.nodes.push_back(eye);
     s.nodes.push_back(target);
-    s.nodes.push_back({NodeKind::Mesh, "dancers", 2, kTrackOnce, {{0, V3(0, 0, 0)}}, {}});
-    s.nodes.push_back({NodeKind::Mesh, "shadows", 3, kTrackOnce, {{0, V3(0, 0, 0)}}, {}});
+    s.nodes.push_back({NodeKind::Mesh, "dancers", 2, TrackMode::Once, {{0, V3(0, 0, 0)}}, {}});
+    s.nodes.push_back({NodeKind::Mesh, "shadows", 3, TrackMode::Once, {{0, V3(0, 0, 0)}}, {}});
     s.endFrame = static_cast<int>(beatFrame(kFigures)) + 30;
+
+    // Only what the camera ever shows: each figure's far side and the
+    // parts hidden inside or behind others are left out. The renderer draws
+    // a flat figure's faces turned away too, dark, behind the near ones: they
+    // only ever reach the screen as a stray dark pixel on an outline, so
+    // only the faces turned towards the camera count as seen. The camera
+    // whips from one figure to the next in a few frames: twice the views.
+    const std::vector<std::vector<bool>> seen =
+        seenFaces({{&dancers, DrawnSides::Front}, {&shadows, DrawnSides::Front}},
+                  keyframedViews(s, 0, kShownSeconds, 2 * kViewsPerSecond));
+    dancers.keepFaces(seen[0]);
+    shadows.keepFaces(seen[1]);
+    s.meshes.push_back(dancers.finish("dancers", "dancer"));
+    s.meshes.push_back(shadows.finish("shadows", "shadow"));
     return s;
 }
 
@@ -209,6 +225,6 @@ void writeShadow(const std::filesystem::path& file)
 
 void addDancerSceneJobs(AssetJobs& jobs)
 {
-    jobs.push_back({"scene/ny/lalanimasjon.3ds", [](const std::filesystem::path& f) { write3ds(dancersScene(), f); }});
+    jobs.push_back({"scene/ny/lalanimasjon.3ds", [](const std::filesystem::path& f) { write3ds(dancersScene(), f); }, 2});
     jobs.push_back({"scene/ny/shadow.png", writeShadow});
 }

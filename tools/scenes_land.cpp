@@ -19,6 +19,7 @@
 #include "random.h"
 #include "scene_file.h"
 #include "terrain.h"
+#include "visibility.h"
 
 namespace {
 
@@ -67,8 +68,8 @@ void addCamera(SceneFile& scene, const Heightfield& land, const Flight& f)
 {
     SceneCamera cam;
     cam.name = "flyer";
-    SceneNode eye{NodeKind::Camera, cam.name, 0, f.loop ? kTrackLoop : kTrackOnce, {}, {}};
-    SceneNode target{NodeKind::CameraTarget, cam.name, 1, f.loop ? kTrackLoop : kTrackOnce, {}, {}};
+    SceneNode eye{NodeKind::Camera, cam.name, 0, f.loop ? TrackMode::Loop : TrackMode::Once, {}, {}};
+    SceneNode target{NodeKind::CameraTarget, cam.name, 1, f.loop ? TrackMode::Loop : TrackMode::Once, {}, {}};
     // The floor under the eye, smoothed along the path so the flight does
     // not bump over every fold.
     auto floorAt = [&](double s) {
@@ -106,14 +107,20 @@ void addCamera(SceneFile& scene, const Heightfield& land, const Flight& f)
     scene.nodes.push_back(target);
 }
 
-SceneFile landScene(const Heightfield& land, const Flight& flight, const std::string& texture, int endFrame)
+// The scene of a flight, its ground only where the demo shows it from the
+// scene time `from` to `to` seconds: the land behind the camera, beyond the
+// frame and behind the hills is left out.
+SceneFile landScene(const Heightfield& land, const Flight& flight, const std::string& texture, int endFrame,
+                    double from, double to)
 {
     SceneFile s;
     s.materials.push_back({"ground", 3, texture});
-    s.meshes.push_back(land.mesh(kCells).finish("land", "ground"));
     s.endFrame = endFrame;
     addCamera(s, land, flight);
-    SceneNode ground{NodeKind::Mesh, "land", 2, kTrackOnce, {{0, V3(0, 0, 0)}}, {}};
+    MeshBuilder terrain = land.mesh(kCells);
+    terrain.keepFaces(seenFaces({{&terrain, DrawnSides::Front}}, keyframedViews(s, from, to, kViewsPerSecond))[0]);
+    s.meshes.push_back(terrain.finish("land", "ground"));
+    SceneNode ground{NodeKind::Mesh, "land", 2, TrackMode::Once, {{0, V3(0, 0, 0)}}, {}};
     s.nodes.push_back(ground);
     return s;
 }
@@ -210,7 +217,7 @@ SceneFile winterScene()
     f.height = 32;
     f.lookAhead = 150;
     f.frames = 240;
-    return landScene(land, f, "snow.png", 240);
+    return landScene(land, f, "snow.png", 240, 0, 7.5); // shown from its start, for 7.5 seconds
 }
 
 // --- Summer ---------------------------------------------------------------
@@ -318,7 +325,7 @@ SceneFile summerScene()
     f.height = 34;
     f.lookAhead = 160;
     f.loop = true;
-    return landScene(land, f, "grass.png", 1800);
+    return landScene(land, f, "grass.png", 1800, 50, 57.5); // shown from 50 seconds in, for 7.5
 }
 
 } // namespace

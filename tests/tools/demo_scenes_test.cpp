@@ -380,6 +380,30 @@ TEST(DemoScenes, CoasterPathIsOneClosedRideOf71Samples)
 
 // --- In the demo ---------------------------------------------------------------
 
+// The generator keeps of the landscapes and the dancer only the faces seen
+// over the scene times in kScenes (tools/scenes_land.cpp and
+// tools/scenes_dancers.cpp say which): the script must show them over just
+// those times, or the generator must follow. (The coaster keeps what its
+// whole ride shows.)
+TEST(DemoScenes, TheScriptShowsTheTrimmedScenesOverTheTimesTheyWereTrimmedFor)
+{
+    TextureList textures;
+    Timeline timeline;
+    fixture::buildDemoTimeline(kDemo, timeline, textures);
+    const std::pair<int, std::string> rows[] = {
+        {25, "scene/land_winter/land.3ds"}, {26, "scene/land/land.3ds"}, {52, "scene/ny/lalanimasjon.3ds"}};
+    for (const auto& [row, file] : rows) {
+        SCOPED_TRACE(file);
+        const FX_3ds* fx = asFx3ds(timeline.getEffect(row));
+        ASSERT_NE(fx, nullptr);
+        const SceneCase* c = std::find_if(std::begin(kScenes), std::end(kScenes),
+                                          [&](const SceneCase& s) { return s.file == file; });
+        ASSERT_NE(c, std::end(kScenes));
+        EXPECT_FLOAT_EQ(fx->timeOffset, c->from);
+        EXPECT_NEAR(fx->timeOffset + (std::min(fx->end, 110.85f) - fx->start) * fx->timeScale, c->to, 1e-3);
+    }
+}
+
 // The share of its own frame that each 3D row of the script covers, over
 // the whole window in which it shows: a scene that vanishes (a camera that
 // looks away, faces turned the wrong way, a path that leaves the park) or
