@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -81,6 +82,24 @@ void BM_Noise(benchmark::State& state)
     renderLoop(state, fx);
 }
 BENCHMARK(BM_Noise);
+
+// The noise as drawn through the C library's rand() and the % operator:
+// the same values, one locked call and one division per pixel.
+void BM_NoiseThroughLibcRand(benchmark::State& state)
+{
+    FX_Noise fx(kW, kH);
+    const int modulus = 192;
+    for (auto _ : state) {
+        for (int i = fx.count - 1; i >= 0; --i) {
+            const int r = std::rand() % modulus;
+            fx.data[i] = static_cast<uint32_t>(r << 16 | r << 8 | r);
+        }
+        benchmark::DoNotOptimize(fx.data);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fx.count) * 4);
+}
+BENCHMARK(BM_NoiseThroughLibcRand);
 
 void BM_Image(benchmark::State& state)
 {
