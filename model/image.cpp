@@ -1,5 +1,6 @@
 #include "model/image.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <utility>
@@ -38,8 +39,10 @@ void Image::load(const char* fileName)
 
 void Image::fill(uint32_t value)
 {
-    for (int i = size - 1; i >= 0; --i) {
-        pixels[i] = value;
+    // One straight fill: no pixel is read, so the order of the writes does
+    // not show.
+    if (size > 0) {
+        std::fill_n(pixels, size, value);
     }
 }
 

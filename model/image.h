@@ -28,7 +28,7 @@ public:
     // Decodes an image file. A file that is missing or cannot be decoded
     // ends the program with "Texture file not found!".
     void load(const char* fileName);
-    // Every pixel = value, written from the last one down.
+    // Every pixel = value.
     void fill(uint32_t value);
     // Drops the pixels; the image is empty afterwards.
     void free();
