@@ -46,6 +46,13 @@ void Image::fill(uint32_t value)
     }
 }
 
+uint32_t* Image::setPixels(uint32_t* p)
+{
+    std::vector<uint32_t>().swap(storage_);
+    pixels = p;
+    return p;
+}
+
 void Image::free()
 {
     std::vector<uint32_t>().swap(storage_);

@@ -8,6 +8,7 @@ void Timeline::setSize(int w, int h)
     width = w;
     height = h;
     screen.create(w, h);
+    shared_.create(w, h);
 }
 
 void Timeline::setLength(float length)
@@ -51,6 +52,9 @@ PixelArray* Timeline::render(float t)
         frameTime = getTime();
     } else {
         frameTime = getTime() + startTime;
+    }
+    if (!buffersAssigned_) {
+        assignBuffers();
     }
     clearDepthBuffer();
     // The count is read again at every step.
