@@ -56,7 +56,7 @@ PixelArray* Timeline::render(float t)
     if (!buffersAssigned_) {
         assignBuffers();
     }
-    clearDepthBuffer();
+    clearFrameDepth();
     // The count is read again at every step.
     for (int i = 0; i < getEffectCount(); ++i) {
         Effect* e = effects[static_cast<size_t>(i)].get();
