@@ -1,7 +1,6 @@
 #include "effects/fx_noise.h"
 
 #include "sequencer/colour.h"
-#include "sequencer/exact_division.h"
 #include "sequencer/shared_random.h"
 
 FX_Noise::FX_Noise(int width, int height) : Effect(width, height) { param1 = 255; }
@@ -15,13 +14,12 @@ void FX_Noise::render()
     const int red = redOf(c);
     const int green = greenOf(c);
     const int blue = blueOf(c);
-    const Remainder modulo(param1);
     // Last pixel first: the order decides which random value lands where.
     // The values are never negative, so the remainder is not either,
     // whatever the sign of param1.
     int i = count;
     forSharedRand(count, [&](int value) {
-        const int r = modulo.of(value);
+        const int r = value % param1;
         data[--i] = static_cast<uint32_t>((r & red) << 16 | (r & green) << 8 | (r & blue));
     });
 }
