@@ -38,16 +38,33 @@ extern State state;
 inline int sharedRand() { return static_cast<int>(shared_random::advance(shared_random::state) >> 1); }
 
 // n values of the shared sequence, handed in turn to use: the same as n
-// calls of sharedRand, with the state held locally meanwhile so that the
-// loop does not reload it past every store of the caller's.
+// calls of sharedRand, worked out a block at a time in a straight run of
+// the last 31 values and the new ones, without the ring's wrapping index.
 template <class Use>
 void forSharedRand(int n, Use&& use)
 {
-    shared_random::State local = shared_random::state;
-    for (int k = 0; k < n; ++k) {
-        use(static_cast<int>(shared_random::advance(local) >> 1));
+    using namespace shared_random;
+    constexpr int kBlock = 256;
+    uint32_t run[kLag + kBlock];
+    for (int k = 0; k < kLag; ++k) {
+        const int i = state.next + k;
+        run[k] = state.ring[i < kLag ? i : i - kLag];
     }
-    shared_random::state = local;
+    while (n > 0) {
+        const int m = n < kBlock ? n : kBlock;
+        for (int j = kLag; j < kLag + m; ++j) {
+            run[j] = run[j - kLag] + run[j - kShort];
+            use(static_cast<int>(run[j] >> 1));
+        }
+        for (int k = 0; k < kLag; ++k) {
+            run[k] = run[m + k];
+        }
+        n -= m;
+    }
+    for (int k = 0; k < kLag; ++k) {
+        state.ring[k] = run[k];
+    }
+    state.next = 0;
 }
 
 // Restarts the sequence as srand(seed) restarts rand(); a seed of 0 counts

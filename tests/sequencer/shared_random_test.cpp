@@ -17,3 +17,14 @@ TEST(SharedRandom, GivesTheCLibrarysRandSequenceForEverySeed)
         }
     }
 }
+
+TEST(SharedRandom, RunsOfValuesContinueTheSameSequence)
+{
+    std::srand(3);
+    seedSharedRand(3);
+    // Runs shorter and longer than a block, and single calls in between.
+    for (int n : {0, 1, 30, 31, 255, 256, 257, 1000, 5}) {
+        forSharedRand(n, [](int value) { ASSERT_EQ(value, std::rand()); });
+        ASSERT_EQ(sharedRand(), std::rand()) << "after a run of " << n;
+    }
+}
