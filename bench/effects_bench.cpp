@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "effects/effect_kernels.h"
 #include "effects/fx_2d_tunnel.h"
 #include "effects/fx_blur.h"
 #include "effects/fx_disco_mosaic.h"
@@ -136,6 +137,19 @@ void BM_GridExpander(benchmark::State& state)
     renderLoop(state, fx);
 }
 BENCHMARK(BM_GridExpander)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(24)->Arg(40);
+
+// The same through the scalar rows, the baseline of the wider ones that the
+// processor's table (above) uses where it has them.
+template <void (*Run)(benchmark::State&)>
+void withScalarRows(benchmark::State& state)
+{
+    const EffectKernels& chosen = effectKernels();
+    useEffectKernels(scalarEffectKernels());
+    Run(state);
+    useEffectKernels(chosen);
+}
+BENCHMARK(withScalarRows<BM_Tunnel>)->Name("BM_Tunnel_ScalarRows");
+BENCHMARK(withScalarRows<BM_GridExpander>)->Name("BM_GridExpander_ScalarRows")->Arg(2)->Arg(4);
 
 void BM_Fractal(benchmark::State& state)
 {
