@@ -259,8 +259,8 @@ TEST(EffectBuffers, SharingChangesNoFrame)
         t->useExternalTime();
     }
     for (const Row& r : rows) {
-        const Case& c = all[r.caseIndex];
         ASSERT_LT(r.caseIndex, all.size());
+        const Case& c = all[r.caseIndex];
         addCase(sharing, c, textures)->setTimes(r.start, r.end);
         // The same class, made directly with a buffer of its own.
         Timeline& maker = *makers.emplace_back(std::make_unique<Timeline>());

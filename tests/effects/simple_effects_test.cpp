@@ -44,7 +44,8 @@ TEST(Noise, EachPixelMasksOneRandomValueLastPixelFirst)
         int colour;
         int modulus;
     };
-    const Case cases[] = {{0xFFFFFF, 255}, {0x00FF00, 255}, {0xFF0000, 192}, {0x0F0F0F, 7}, {0xFFFFFF, -100}, {0x7F7F7F, INT_MIN}};
+    const Case cases[] = {{0xFFFFFF, 255}, {0x00FF00, 255}, {0xFF0000, 192},
+                          {0x0F0F0F, 7},   {0xFFFFFF, -100}, {0x7F7F7F, INT_MIN}};
     for (const Case& c : cases) {
         FX_Noise noise(16, 8);
         noise.colour = c.colour;
