@@ -3,10 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "effects/effect_kernels.h"
 #include "effects/fx_2d_tunnel.h"
 #include "effects/fx_blur.h"
 #include "effects/fx_disco_mosaic.h"
@@ -82,6 +84,24 @@ void BM_Noise(benchmark::State& state)
 }
 BENCHMARK(BM_Noise);
 
+// The noise as drawn through the C library's rand() and the % operator:
+// the same values, one locked call and one division per pixel.
+void BM_NoiseThroughLibcRand(benchmark::State& state)
+{
+    FX_Noise fx(kW, kH);
+    const int modulus = 192;
+    for (auto _ : state) {
+        for (int i = fx.count - 1; i >= 0; --i) {
+            const int r = std::rand() % modulus;
+            fx.data[i] = static_cast<uint32_t>(r << 16 | r << 8 | r);
+        }
+        benchmark::DoNotOptimize(fx.data);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fx.count) * 4);
+}
+BENCHMARK(BM_NoiseThroughLibcRand);
+
 void BM_Image(benchmark::State& state)
 {
     PixelArray texture(kW, kH);
@@ -117,6 +137,19 @@ void BM_GridExpander(benchmark::State& state)
     renderLoop(state, fx);
 }
 BENCHMARK(BM_GridExpander)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(24)->Arg(40);
+
+// The same through the scalar rows, the baseline of the wider ones that the
+// processor's table (above) uses where it has them.
+template <void (*Run)(benchmark::State&)>
+void withScalarRows(benchmark::State& state)
+{
+    const EffectKernels& chosen = effectKernels();
+    useEffectKernels(scalarEffectKernels());
+    Run(state);
+    useEffectKernels(chosen);
+}
+BENCHMARK(withScalarRows<BM_Tunnel>)->Name("BM_Tunnel_ScalarRows");
+BENCHMARK(withScalarRows<BM_GridExpander>)->Name("BM_GridExpander_ScalarRows")->Arg(2)->Arg(4);
 
 void BM_Fractal(benchmark::State& state)
 {

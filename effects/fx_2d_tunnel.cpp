@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "effects/effect_kernels.h"
 #include "sequencer/truncate.h"
 
 namespace {
@@ -57,11 +58,7 @@ void FX_2DTunnel::render()
         return;
     }
     if (texWidth >= 256 && texHeight >= 256) {
-        for (size_t k = 0; k < n; ++k) {
-            const unsigned row = static_cast<uint8_t>(depthTable[k] + 42);
-            const unsigned col = static_cast<uint8_t>(angleTable[k] + turn);
-            data[k] = texels[row * static_cast<unsigned>(texWidth) + col];
-        }
+        effectKernels().tunnelRow(data, angleTable.data(), depthTable.data(), count, turn, texels, texWidth);
         return;
     }
     // A small texture: wrap the 256 x 256 window into what exists.

@@ -19,6 +19,13 @@ constexpr int kTextureSide = 256;
 constexpr int kTextureTexels = kTextureSide * kTextureSide;
 constexpr double kDegreesToRadians = 0.01745329238474369;
 
+// The turn of the rays for angles in degrees.
+EulerRotation turnOf(Vector3 angles)
+{
+    return EulerRotation(static_cast<float>(angles.x * kDegreesToRadians), static_cast<float>(angles.y * kDegreesToRadians),
+                         static_cast<float>(angles.z * kDegreesToRadians));
+}
+
 } // namespace
 
 FX_GridExpander::FX_GridExpander(int width, int height) : Effect(width, height)
@@ -169,11 +176,11 @@ void FX_GridExpander::addSwirls(float t)
     }
 }
 
-Vector3 FX_GridExpander::rayDirection(int c, int r, float ax, float ay, float az) const
+Vector3 FX_GridExpander::rayDirection(int c, int r, const EulerRotation& turn) const
 {
     const Vector3 d0(static_cast<float>(c - cols / 2) / focal, static_cast<float>(r - rows / 2) / focal, 1.0f);
     Vector3 d;
-    rotateEuler(d, d0, ax, ay, az);
+    turn.apply(d, d0);
     d.normalize();
     return d;
 }
@@ -181,14 +188,12 @@ Vector3 FX_GridExpander::rayDirection(int c, int r, float ax, float ay, float az
 void FX_GridExpander::castPlanes(Vector3 origin, Vector3 angles)
 {
     shaded = true;
-    const float ax = static_cast<float>(angles.x * kDegreesToRadians);
-    const float ay = static_cast<float>(angles.y * kDegreesToRadians);
-    const float az = static_cast<float>(angles.z * kDegreesToRadians);
+    const EulerRotation turn = turnOf(angles);
     const float plane = static_cast<float>(planeY);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             GridNode& n = nodes[static_cast<size_t>(r * cols + c)];
-            const Vector3 d = rayDirection(c, r, ax, ay, az);
+            const Vector3 d = rayDirection(c, r, turn);
             // A ray parallel to the planes (the horizon) meets neither.
             if (!(d.y != 0.0f) || !std::isfinite(d.x) || !std::isfinite(d.z)) {
                 n = GridNode{};
@@ -208,14 +213,12 @@ void FX_GridExpander::castPlanes(Vector3 origin, Vector3 angles)
 void FX_GridExpander::castCylinder(Vector3 origin, Vector3 angles)
 {
     shaded = true;
-    const float ax = static_cast<float>(angles.x * kDegreesToRadians);
-    const float ay = static_cast<float>(angles.y * kDegreesToRadians);
-    const float az = static_cast<float>(angles.z * kDegreesToRadians);
+    const EulerRotation turn = turnOf(angles);
     const float r2 = static_cast<float>(radius * radius);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             GridNode& n = nodes[static_cast<size_t>(r * cols + c)];
-            const Vector3 d = rayDirection(c, r, ax, ay, az);
+            const Vector3 d = rayDirection(c, r, turn);
             const float qa = d.x * d.x + d.y * d.y;
             const float qb = 2.0f * (d.x * origin.x + d.y * origin.y);
             const float qc = origin.x * origin.x + origin.y * origin.y - r2;
@@ -277,8 +280,7 @@ void FX_GridExpander::drawCells(const uint32_t* texels)
             const GridVertex tr = corner(c + 1, r);
             const GridVertex bl = corner(c, r + 1);
             const GridVertex br = corner(c + 1, r + 1);
-            drawGridTriangle(pixels, pitch, tl, bl, br, texels);
-            drawGridTriangle(pixels, pitch, tl, tr, br, texels);
+            drawShadedGridCell(pixels, pitch, tl, tr, bl, br, texels);
         }
     }
 }

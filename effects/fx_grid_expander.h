@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "effects/rotate_euler.h"
 #include "model/vector.h"
 #include "sequencer/effect.h"
 
@@ -55,7 +56,7 @@ public:
 
 private:
     // A node's ray for the current focal length and turn.
-    Vector3 rayDirection(int c, int r, float ax, float ay, float az) const;
+    Vector3 rayDirection(int c, int r, const EulerRotation& turn) const;
     const uint32_t* texelWindow();
     void drawCells(const uint32_t* texels);
 

@@ -7,7 +7,9 @@ FX_Image::FX_Image(int width, int height, const char* /*fileName*/) : Effect(wid
 
 void FX_Image::render()
 {
-    if (texture == nullptr || texture->data == nullptr) {
+    // Already showing the texture's own pixels (the timeline points an
+    // image at them when they cover it): nothing to copy.
+    if (texture == nullptr || texture->data == nullptr || data == texture->data) {
         return;
     }
     const int n = std::min(count, texture->count);

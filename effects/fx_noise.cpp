@@ -1,8 +1,7 @@
 #include "effects/fx_noise.h"
 
-#include <cstdlib>
-
 #include "sequencer/colour.h"
+#include "sequencer/shared_random.h"
 
 FX_Noise::FX_Noise(int width, int height) : Effect(width, height) { param1 = 255; }
 
@@ -16,10 +15,11 @@ void FX_Noise::render()
     const int green = greenOf(c);
     const int blue = blueOf(c);
     // Last pixel first: the order decides which random value lands where.
-    for (int i = count - 1; i >= 0; --i) {
-        // rand() is never negative, so the remainder is not either, whatever
-        // the sign of param1.
-        const int r = std::rand() % param1;
-        data[i] = static_cast<uint32_t>((r & red) << 16 | (r & green) << 8 | (r & blue));
-    }
+    // The values are never negative, so the remainder is not either,
+    // whatever the sign of param1.
+    int i = count;
+    forSharedRand(count, [&](int value) {
+        const int r = value % param1;
+        data[--i] = static_cast<uint32_t>((r & red) << 16 | (r & green) << 8 | (r & blue));
+    });
 }

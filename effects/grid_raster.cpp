@@ -2,26 +2,11 @@
 
 #include <utility>
 
+#include "effects/effect_kernels.h"
+#include "effects/grid_pixels.h"
 #include "sequencer/truncate.h"
 
 namespace {
-
-// Two's complement wrapping, as the 32-bit registers the fixed point was
-// designed for.
-inline int32_t wrapAdd(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-inline int32_t wrapSub(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-inline int32_t toFixed(int32_t a) { return static_cast<int32_t>(static_cast<uint32_t>(a) << 16); }
-
-inline uint32_t texelAt(const uint32_t* texels, int32_t u, int32_t v)
-{
-    return texels[((v >> 16) & 255) * 256 + ((u >> 16) & 255)];
-}
 
 // A triangle edge walked one row at a time: x, u, v and darkening in 16.16.
 struct Edge {
@@ -66,12 +51,24 @@ void spanBetween(uint32_t* pixels, int pitch, int y, const Edge& longEdge, const
                  texels);
 }
 
-inline uint32_t darken(uint32_t texel, int dark)
+// A span's start values and steps for n >= 1 pixels between its ends'
+// whole-number coordinates and 16.16 darkenings.
+ShadedSpan spanBetweenEnds(int n, int uLeft, int uRight, int vLeft, int vRight, int darkLeft, int darkRight)
 {
-    const int red = static_cast<int>((texel >> 16) & 255) - dark;
-    const int green = static_cast<int>((texel >> 8) & 255) - dark;
-    const int blue = static_cast<int>(texel & 255) - dark;
-    return static_cast<uint32_t>((red > 0 ? red : 0) << 16 | (green > 0 ? green : 0) << 8 | (blue > 0 ? blue : 0));
+    ShadedSpan s;
+    s.u = toFixed(uLeft);
+    s.v = toFixed(vLeft);
+    s.dark = toFixed(darkLeft >> 16);
+    s.du = toFixed(wrapSub(uRight, uLeft)) / n;
+    s.dv = toFixed(wrapSub(vRight, vLeft)) / n;
+    s.dd = toFixed(wrapSub(darkRight >> 16, darkLeft >> 16)) / n;
+    return s;
+}
+
+// The same between two edges' current values.
+ShadedSpan spanBetweenEdges(int n, const Edge& l, const Edge& r)
+{
+    return spanBetweenEnds(n, l.u >> 16, r.u >> 16, l.v >> 16, r.v >> 16, l.dark, r.dark);
 }
 
 } // namespace
@@ -87,17 +84,9 @@ void drawGridBlock8x8(uint32_t* pixels, int pitch, int x, int y, float uTL, floa
     int32_t vR = truncToInt(vTR * 65536.0f);
     const int32_t duR = truncToInt((uBR - uTR) * 65536.0f) >> 3;
     const int32_t dvR = truncToInt((vBR - vTR) * 65536.0f) >> 3;
+    const auto plainRow = effectKernels().plainRow;
     for (int row = 0; row < 8; ++row) {
-        const int32_t du = wrapSub(uR, uL) >> 3;
-        const int32_t dv = wrapSub(vR, vL) >> 3;
-        int32_t u = uL;
-        int32_t v = vL;
-        uint32_t* out = pixels + (y + row) * pitch + x;
-        for (int col = 0; col < 8; ++col) {
-            out[col] = texelAt(texels, u, v);
-            u = wrapAdd(u, du);
-            v = wrapAdd(v, dv);
-        }
+        plainRow(pixels + (y + row) * pitch + x, uL, vL, wrapSub(uR, uL) >> 3, wrapSub(vR, vL) >> 3, texels);
         uL = wrapAdd(uL, duL);
         vL = wrapAdd(vL, dvL);
         uR = wrapAdd(uR, duR);
@@ -145,21 +134,29 @@ void drawGridSpan(uint32_t* pixels, int pitch, int xLeft, int xRight, int y, int
     if (n <= 0) {
         return;
     }
-    const int32_t du = toFixed(wrapSub(uRight, uLeft)) / n;
-    const int32_t dv = toFixed(wrapSub(vRight, vLeft)) / n;
-    const int32_t dd = toFixed(wrapSub(darkRight >> 16, darkLeft >> 16)) / n;
-    int32_t u = toFixed(uLeft);
-    int32_t v = toFixed(vLeft);
-    int32_t d = toFixed(darkLeft >> 16);
-    uint32_t* out = pixels + y * pitch;
-    for (int x = xLeft; x < xRight; ++x) {
-        // Interpolating between darkenings of 0..255 stays in that range;
-        // the clamp only guards callers that pass more.
-        int dark = d >> 16;
-        dark = dark < 0 ? 0 : (dark > 255 ? 255 : dark);
-        out[x] = darken(texelAt(texels, u, v), dark);
-        u = wrapAdd(u, du);
-        v = wrapAdd(v, dv);
-        d = wrapAdd(d, dd);
+    drawShadedPixels(pixels + y * pitch + xLeft, n,
+                     spanBetweenEnds(n, uLeft, uRight, vLeft, vRight, darkLeft, darkRight), texels);
+}
+
+void drawShadedGridCell(uint32_t* pixels, int pitch, const GridVertex& tl, const GridVertex& tr,
+                        const GridVertex& bl, const GridVertex& br, const uint32_t* texels)
+{
+    // The edges the two triangles walk, all eight rows high: the diagonal
+    // from the top left to the bottom right, which both share, the left
+    // side and the right side. Row k of the lower triangle runs from the
+    // left side to the diagonal (k pixels), row k of the upper one from the
+    // diagonal to the right side (8 - k pixels).
+    Edge diagonal(tl, br);
+    Edge left(tl, bl);
+    Edge right(tr, br);
+    const auto shadedRow = effectKernels().shadedRow;
+    uint32_t* row = pixels + tl.y * pitch + tl.x;
+    for (int k = 0; k < 8; ++k) {
+        const ShadedSpan lower = k > 0 ? spanBetweenEdges(k, left, diagonal) : ShadedSpan{};
+        shadedRow(row, k, lower, spanBetweenEdges(8 - k, diagonal, right), texels);
+        diagonal.step();
+        left.step();
+        right.step();
+        row += pitch;
     }
 }

@@ -36,3 +36,10 @@ void drawGridTriangle(uint32_t* pixels, int pitch, GridVertex a, GridVertex b, G
 // the written pixel has alpha 0.
 void drawGridSpan(uint32_t* pixels, int pitch, int xLeft, int xRight, int y, int uLeft, int uRight, int vLeft,
                   int vRight, int darkLeft, int darkRight, const uint32_t* texels);
+
+// The 8 x 8 cell with corners tl (its top-left pixel), tr = tl + (8, 0),
+// bl = tl + (0, 8) and br = tl + (8, 8): the same pixels as drawGridTriangle
+// for (tl, bl, br) and for (tl, tr, br), without the sorting and edge
+// choices of a triangle of any shape.
+void drawShadedGridCell(uint32_t* pixels, int pitch, const GridVertex& tl, const GridVertex& tr,
+                        const GridVertex& bl, const GridVertex& br, const uint32_t* texels);

@@ -75,6 +75,7 @@ void runDemo(bool fullscreen)
     timeline->setStartTime(0.0f);
 
     buildDemoScript(*timeline, *textures);
+    timeline->assignBuffers();
 
     // Empties the time-mark file of an earlier run.
     if (std::FILE* empty = std::fopen("synch.txt", "w")) {

@@ -61,7 +61,7 @@ FX_3ds* addScene(Timeline& timeline, const char* file, float start, float end, i
 
 // Mesh i of a scene drawn as flat lit polygons of one colour. A scene file
 // without that mesh is left as it is.
-void drawFlat(FX_3ds* fx, int i, uint32_t colour)
+void setMeshFlatColour(FX_3ds* fx, int i, uint32_t colour)
 {
     if (Mesh* mesh = fx->getScene()->getMesh(i)) {
         mesh->setRenderMode(kRenderFlat);
@@ -122,7 +122,7 @@ void buildDemoScript(Timeline& timeline, TextureList& textures)
                                  CopyNonZero);
         addTurnAndPush(digit, Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 3.5f), Vector3(0.0f, 0.0f, 0.0f),
                        Vector3(0.0f, 0.0f, 3.5f));
-        drawFlat(digit, 0, 0xFFEF6F);
+        setMeshFlatColour(digit, 0, 0xFFEF6F);
     }
 
     // 8: a burst of noise.
@@ -229,7 +229,7 @@ void buildDemoScript(Timeline& timeline, TextureList& textures)
         FX_3ds* coaster = addScene(timeline, "scene/ny/coaster.3ds", 62.75f, 77.5f, Copy);
         Scene* scene = coaster->getScene();
         for (int i = 0; i < 5; ++i) {
-            drawFlat(coaster, i, 0xFF0000);
+            setMeshFlatColour(coaster, i, 0xFF0000);
         }
         scene->loadCameraPath("coaster.ase");
         scene->followPath = 1;
@@ -244,7 +244,7 @@ void buildDemoScript(Timeline& timeline, TextureList& textures)
     addFade(timeline, 77.0f, 77.5f, Subtract, 0, 255); // 39
     add(timeline, EffectType::FillColor, 84.85f, 92.2f, Add)->setInt(ParamKind::Colour, 0x333311); // 40
 
-    drawFlat(addScene(timeline, "scene/spline/tknot.3ds", 84.85f, 92.2f, CopyNonZero), 0, 0xFF5511); // 41
+    setMeshFlatColour(addScene(timeline, "scene/spline/tknot.3ds", 84.85f, 92.2f, CopyNonZero), 0, 0xFF5511); // 41
 
     addMosaic(timeline, 84.85f, 92.2f);            // 42
     addFade(timeline, 92.0f, 93.0f, Add, 255, 0);  // 43
@@ -262,7 +262,7 @@ void buildDemoScript(Timeline& timeline, TextureList& textures)
     // 52: the closing animation, red on white behind the greetings.
     {
         FX_3ds* animation = addScene(timeline, "scene/ny/lalanimasjon.3ds", 92.2f, 108.0f, Copy);
-        drawFlat(animation, 0, 0xFF0000);
+        setMeshFlatColour(animation, 0, 0xFF0000);
         animation->clearColour = 0xFFFFFF;
     }
 

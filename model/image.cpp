@@ -1,5 +1,6 @@
 #include "model/image.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <string>
@@ -40,9 +41,18 @@ void Image::load(const char* fileName)
 
 void Image::fill(uint32_t value)
 {
-    for (int i = size - 1; i >= 0; --i) {
-        pixels[i] = value;
+    // One straight fill: no pixel is read, so the order of the writes does
+    // not show.
+    if (size > 0) {
+        std::fill_n(pixels, size, value);
     }
+}
+
+uint32_t* Image::setPixels(uint32_t* p)
+{
+    std::vector<uint32_t>().swap(storage_);
+    pixels = p;
+    return p;
 }
 
 void Image::free()

@@ -28,7 +28,7 @@ public:
     // Decodes an image file. A file that is missing or cannot be decoded
     // ends the program with "Texture file not found!".
     void load(const char* fileName);
-    // Every pixel = value, written from the last one down.
+    // Every pixel = value.
     void fill(uint32_t value);
     // Drops the pixels; the image is empty afterwards.
     void free();
@@ -37,12 +37,9 @@ public:
     int getWidth() const { return width; }
     int getHeight() const { return height; }
     int getSize() const { return size; }
-    // Points the image at pixels it does not own; returns p.
-    uint32_t* setPixels(uint32_t* p)
-    {
-        pixels = p;
-        return p;
-    }
+    // Points the image at pixels it does not own, as many as its size, and
+    // releases its own; returns p.
+    uint32_t* setPixels(uint32_t* p);
 
     // Blits of a sprite or a flare centred on (x, y), tested against the
     // shared depth buffer; defined with the renderer in render/.

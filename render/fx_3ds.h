@@ -14,7 +14,9 @@
 // through the view its parameters give, at its own time.
 class FX_3ds : public Effect {
 public:
-    std::unique_ptr<Image> target; // always 512 x 384
+    // Always 512 x 384; on a timeline, its pixels are the buffer the
+    // timeline gives the effect (see Timeline::assignBuffers).
+    std::unique_ptr<Image> target;
     uint32_t clearColour = 0;      // the target's colour before the scene is drawn
     float timeOffset = 0.0f;       // added to the scaled effect time
     float timeScale = 1.0f;        // factor on the effect's elapsed time

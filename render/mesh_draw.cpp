@@ -18,6 +18,7 @@
 #include "render/triangle_fillers.h"
 #include "render/value_lines.h"
 #include "sequencer/colour.h"
+#include "sequencer/shared_random.h"
 #include "sequencer/truncate.h"
 
 namespace {
@@ -267,9 +268,9 @@ void drawJitteredWire(Mesh& mesh, Image* target)
     for (int k = 0; k < mesh.revealedFaces; ++k) {
         // The draws come from the generator the noise effect shares, three
         // per face whatever the face holds, so the sequence stays the same.
-        const float dx = static_cast<float>(std::rand() % 3 - 1);
-        const float dy = static_cast<float>(std::rand() % 3 - 1);
-        std::rand();
+        const float dx = static_cast<float>(sharedRand() % 3 - 1);
+        const float dy = static_cast<float>(sharedRand() % 3 - 1);
+        sharedRand();
         const Face& f = mesh.faces[static_cast<size_t>(k)];
         if (!cornersValid(f, mesh.vertexCount)) {
             continue;

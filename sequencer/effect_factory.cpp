@@ -35,6 +35,7 @@ void Timeline::createEffect(int type, const char* fileName)
     }
     if (made) {
         made->setType(type);
+        lendSharedBuffer(*made);
     }
     if (effects.empty()) {
         effects.emplace_back();

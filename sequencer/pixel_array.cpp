@@ -21,6 +21,20 @@ void PixelArray::create(int w, int h)
     data = count > 0 ? storage_.data() : nullptr;
 }
 
+void PixelArray::usePixels(uint32_t* pixels)
+{
+    std::vector<uint32_t>().swap(storage_);
+    data = pixels;
+}
+
+void PixelArray::ownPixels()
+{
+    if (storage_.empty()) {
+        storage_.assign(static_cast<size_t>(count), 0u);
+    }
+    data = count > 0 ? storage_.data() : nullptr;
+}
+
 void PixelArray::loadImage(const char* fileName)
 {
     DecodedImage image;

@@ -13,9 +13,8 @@ using TileList = std::span<const std::unique_ptr<PixelArray>>;
 // A 32-bit pixel buffer: 0xAARRGGBB words, rows top to bottom with no gap,
 // pixel (x, y) at index y * width + x.
 //
-// `data` normally points at the buffer's own storage, but an effect that
-// renders elsewhere may point it at pixels it does not own (of the same
-// size); the storage is released with the buffer either way.
+// `data` normally points at the buffer's own storage, but an effect may be
+// pointed at pixels it does not own, of the same size (see usePixels).
 class PixelArray {
 public:
     uint32_t* data = nullptr;
@@ -31,6 +30,12 @@ public:
 
     // Gives the buffer storage for w x h pixels, cleared to 0.
     void create(int w, int h);
+    // Points the buffer at pixels it does not own, at least as many as its
+    // own count, and releases its own storage.
+    void usePixels(uint32_t* pixels);
+    // Points the buffer at storage of its own again: what it had, or new
+    // storage cleared to 0 when usePixels released it.
+    void ownPixels();
     uint32_t* getPixels() const { return data; }
     int getWidth() const { return width; }
     int getHeight() const { return height; }

@@ -4,6 +4,7 @@
 
 #include "sequencer/brush_steps.h"
 #include "sequencer/colour.h"
+#include "sequencer/exact_division.h"
 #include "sequencer/pixel_array.h"
 #include "sequencer/truncate.h"
 
@@ -49,7 +50,7 @@ void drawTintedTile(uint32_t* dst, int rowLength, int /*height*/, int x, int y, 
         const uint32_t* texels = tile + r * w;
         for (int j = 0; j < w; ++j) {
             const uint32_t t = texels[j] & 255u;
-            row[j] = ((red * t) / 255u) << 16 | ((green * t) / 255u) << 8 | ((blue * t) / 255u);
+            row[j] = divideBy255(red * t) << 16 | divideBy255(green * t) << 8 | divideBy255(blue * t);
         }
     }
 }

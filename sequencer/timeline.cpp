@@ -8,6 +8,7 @@ void Timeline::setSize(int w, int h)
     width = w;
     height = h;
     screen.create(w, h);
+    shared_.create(w, h);
 }
 
 void Timeline::setLength(float length)
@@ -52,7 +53,10 @@ PixelArray* Timeline::render(float t)
     } else {
         frameTime = getTime() + startTime;
     }
-    clearDepthBuffer();
+    if (!buffersAssigned_) {
+        assignBuffers();
+    }
+    clearFrameDepth();
     // The count is read again at every step.
     for (int i = 0; i < getEffectCount(); ++i) {
         Effect* e = effects[static_cast<size_t>(i)].get();

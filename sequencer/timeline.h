@@ -48,4 +48,22 @@ public:
     // Composites one effect's output onto the screen by its blend mode (or
     // by the luminance mosaic for type 11).
     void composite(Effect& e);
+
+    // Decides, once the effects are set up, which pixels each one draws
+    // into: a buffer of its own only where its pixels outlast a frame, else
+    // the buffer the effects share, the screen itself or its texture (see
+    // effect_buffers.cpp). The program calls it at start-up; a render after
+    // effects were added calls it first.
+    void assignBuffers();
+
+private:
+    // Points an effect the factory made at the shared buffer until
+    // assignBuffers decides.
+    void lendSharedBuffer(Effect& e);
+
+    // Where every effect whose pixels last no longer than from its render
+    // to its compositing draws: the timeline composites each effect before
+    // the next one renders.
+    PixelArray shared_;
+    bool buffersAssigned_ = true;
 };

@@ -64,7 +64,8 @@ std::vector<float> reverbSide(const std::vector<float>& in, int spread, float ro
 
 Track reverb(const Track& send, float roomSize, float damping)
 {
-    // Both sides hear the mono sum, as in the original design.
+    // Both sides hear the mono sum, as in Jezar's Freeverb, whose comb and
+    // allpass tunings, stereo spread and gains these are.
     std::vector<float> mono(send.frames());
     for (size_t i = 0; i < mono.size(); ++i) mono[i] = send.left[i] + send.right[i];
     Track out;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <initializer_list>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "effects/fx_screen.h"
 #include "sequencer/blur.h"
 #include "sequencer/colour.h"
+#include "sequencer/shared_random.h"
 #include "support/pixels.h"
 
 namespace {
@@ -42,17 +44,18 @@ TEST(Noise, EachPixelMasksOneRandomValueLastPixelFirst)
         int colour;
         int modulus;
     };
-    const Case cases[] = {{0xFFFFFF, 255}, {0x00FF00, 255}, {0xFF0000, 192}, {0x0F0F0F, 7}, {0xFFFFFF, -100}};
+    const Case cases[] = {{0xFFFFFF, 255}, {0x00FF00, 255}, {0xFF0000, 192},
+                          {0x0F0F0F, 7},   {0xFFFFFF, -100}, {0x7F7F7F, INT_MIN}};
     for (const Case& c : cases) {
         FX_Noise noise(16, 8);
         noise.colour = c.colour;
         noise.param1 = c.modulus;
-        std::srand(1); // the sequence of a never seeded generator
+        std::srand(1); // the C library's own sequence from where a never seeded one starts
         std::vector<int> values(static_cast<size_t>(noise.count));
         for (int i = noise.count - 1; i >= 0; --i) {
             values[static_cast<size_t>(i)] = std::rand() % c.modulus;
         }
-        std::srand(1);
+        seedSharedRand(1);
         noise.render();
         for (int i = 0; i < noise.count; ++i) {
             const int r = values[static_cast<size_t>(i)];

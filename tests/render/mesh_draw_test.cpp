@@ -13,6 +13,7 @@
 #include "render/int_depth_fill.h"
 #include "render/mesh_draw.h"
 #include "render/polygon_clip.h"
+#include "sequencer/shared_random.h"
 #include "support/render_scene.h"
 
 using namespace render_test;
@@ -588,17 +589,17 @@ TEST(MeshDraw, JitteredWireRevealsFacesOneByOne)
     int calls = 0;
     for (const Step& s : steps) {
         for (; calls < s.calls; ++calls) {
-            std::srand(7);
+            seedSharedRand(7);
             const int before = mesh.revealedFaces;
             f.draw(mesh);
-            const int next = std::rand();
+            const int next = sharedRand();
             ASSERT_LE(mesh.revealedFaces - before, 1);
             // The generator moved on by three numbers per revealed face.
-            std::srand(7);
+            seedSharedRand(7);
             for (int i = 0; i < 3 * mesh.revealedFaces; ++i) {
-                std::rand();
+                sharedRand();
             }
-            ASSERT_EQ(std::rand(), next);
+            ASSERT_EQ(sharedRand(), next);
         }
         EXPECT_EQ(mesh.revealedFaces, s.revealed) << "after " << s.calls << " calls";
         EXPECT_GE(mesh.revealFraction, 0.0f);

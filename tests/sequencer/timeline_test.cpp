@@ -158,12 +158,15 @@ TEST(Timeline, TypeElevenCompositesByTheMosaicWhateverItsBlendMode)
     EXPECT_EQ(t.screen.data[511], argb(0, 255, 255, 255)) << "the right-hand strip is not covered";
 }
 
-TEST(Timeline, ClearsTheDepthBufferEveryFrame)
+// Every cell a 512 x 384 frame's writers can reach, the last row's last
+// included.
+TEST(Timeline, ClearsTheFramesDepthEveryFrame)
 {
     Fixture f;
+    const int lastOfFrame = 384 * kDepthBufferSide - 1;
     depthBuffer[0] = 1.0f;
-    depthBuffer[kDepthBufferSide * kDepthBufferSide - 1] = -5.0f;
+    depthBuffer[lastOfFrame] = -5.0f;
     f.timeline.render(0.0f);
     EXPECT_EQ(depthBuffer[0], 2147483648.0f);
-    EXPECT_EQ(depthBuffer[kDepthBufferSide * kDepthBufferSide - 1], 2147483648.0f);
+    EXPECT_EQ(depthBuffer[lastOfFrame], 2147483648.0f);
 }

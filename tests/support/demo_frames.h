@@ -5,10 +5,10 @@
 // order, and the shared random sequence from its start.
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 
 #include "sequencer/pixel_array.h"
+#include "sequencer/shared_random.h"
 #include "sequencer/texture_list.h"
 #include "sequencer/timeline.h"
 #include "support/demo_timeline.h"
@@ -58,7 +58,7 @@ public:
     {
         // The program never seeds the generator: its sequence starts where
         // seed 1 starts it, whatever ran before in this process.
-        std::srand(1);
+        seedSharedRand(1);
         const int n = demoFrameCount();
         for (int i = 0; i < n; ++i) {
             const float t = demoFrameTime(i);

@@ -17,6 +17,7 @@
 
 #include "formats/reader_3ds.h"
 #include "model/scene.h"
+#include "render/depth_buffer.h"
 #include "render/fx_3ds.h"
 #include "support/demo_timeline.h"
 #include "support/read_3ds.h"
@@ -437,7 +438,13 @@ TEST(DemoScenes, EachSceneFillsItsPartOfTheFrameThroughItsWindow)
         // Four moments of a countdown digit's beat, every 0.4 s of the rest.
         const float step = std::min(0.4f, (effect->end - effect->start) / 4);
         for (float t = effect->start; t < std::min(effect->end, 110.85f); t += step) {
-            timeline.render(t);
+            // The scene drawn as the timeline draws it, but alone: after a
+            // whole frame, later effects may have drawn over the pixels it
+            // drew into. No other scene shares its window.
+            clearDepthBuffer();
+            fx->isActive(t);
+            fx->applyKeys();
+            fx->render();
             const uint32_t clear = fx->clearColour & 0xFFFFFFu;
             int drawn = 0;
             for (int i = 0; i < 512 * 384; ++i) drawn += (fx->target->pixels[i] & 0xFFFFFFu) != clear;
