@@ -57,7 +57,6 @@ bool Mesh::addVertex(RenderVertex v) { return storeNext(vertices, vertexCount, v
 void Mesh::allocFaces(int n)
 {
     allocate(faces, faceCount, n);
-    basePolygons.assign(faces.size(), ClipPolygon(3));
 }
 
 bool Mesh::addFace(Face f) { return storeNext(faces, faceCount, f); }
