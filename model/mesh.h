@@ -112,7 +112,8 @@ public:
     // so twice without a reset applies m twice.
     void resetTransformed();
     void transformVertices(const Matrix4& m);
-    // Like transformVertices, but reads the loaded vertices.
+    // Like transformVertices, but reads the loaded vertices: the same as a
+    // reset followed by transformVertices, without copying them first.
     void transformFromSource(const Matrix4& m);
 
     void setRenderMode(int mode) { renderMode = mode; }
