@@ -152,12 +152,6 @@ void Mesh::morph(const Mesh& a, const Mesh& b, float t)
     }
 }
 
-void faceNormal(Vector3& out, Vector3 a, Vector3 b, Vector3 c)
-{
-    out = (b - a).cross(b - c);
-    out.normalize();
-}
-
 void projectToScreen(Vector3& out, Vector3 p, float focal)
 {
     out = Vector3(p.x * focal / p.z + 256.0f, 192.0f - focal * p.y / p.z, p.z);

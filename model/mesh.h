@@ -142,8 +142,13 @@ public:
     void drawTexturedProjected(Image* target, const Matrix4& projection);
 };
 
-// out = normalize((b - a) x (b - c)).
-void faceNormal(Vector3& out, Vector3 a, Vector3 b, Vector3 c);
+// out = normalize((b - a) x (b - c)). Inline: the flat mode lights every
+// triangle it draws by it.
+inline void faceNormal(Vector3& out, Vector3 a, Vector3 b, Vector3 c)
+{
+    out = (b - a).cross(b - c);
+    out.normalize();
+}
 // out = (x * focal / z + 256, 192 - focal * y / z, z).
 void projectToScreen(Vector3& out, Vector3 p, float focal);
 // The same after negating p.z in place.

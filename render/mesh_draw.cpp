@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <xmmintrin.h>
 
 #include "model/mesh.h"
 #include "render/face_triangles.h"
@@ -288,19 +289,42 @@ bool classifyVertices(Mesh& mesh)
     if (mesh.clipVertices.size() < static_cast<size_t>(std::max(mesh.vertexCount, 0))) {
         return false;
     }
+    // The clippers' own signed distance, (x nx + y ny + z nz) - distance,
+    // so the short cuts agree with what the clips would do; worked out for
+    // four planes at once, each lane rounding as the scalar form does.
+    // Lanes 6 and 7 hold an all-zero plane, which nothing lies inside.
+    alignas(16) float nx[8] = {};
+    alignas(16) float ny[8] = {};
+    alignas(16) float nz[8] = {};
+    alignas(16) float distance[8] = {};
+    for (int k = 0; k < kClipStages; ++k) {
+        nx[k] = frustumPlanes[k].normal.x;
+        ny[k] = frustumPlanes[k].normal.y;
+        nz[k] = frustumPlanes[k].normal.z;
+        distance[k] = frustumPlanes[k].distance;
+    }
+    const __m128 nxLow = _mm_load_ps(nx);
+    const __m128 nyLow = _mm_load_ps(ny);
+    const __m128 nzLow = _mm_load_ps(nz);
+    const __m128 dLow = _mm_load_ps(distance);
+    const __m128 nxHigh = _mm_load_ps(nx + 4);
+    const __m128 nyHigh = _mm_load_ps(ny + 4);
+    const __m128 nzHigh = _mm_load_ps(nz + 4);
+    const __m128 dHigh = _mm_load_ps(distance + 4);
+    const __m128 zero = _mm_setzero_ps();
     for (int i = 0; i < mesh.vertexCount; ++i) {
-        const RenderVertex& v = mesh.transformed[static_cast<size_t>(i)];
+        const Vector3& p = mesh.transformed[static_cast<size_t>(i)].position;
+        const __m128 x = _mm_set1_ps(p.x);
+        const __m128 y = _mm_set1_ps(p.y);
+        const __m128 z = _mm_set1_ps(p.z);
+        const __m128 low = _mm_sub_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, nxLow), _mm_mul_ps(y, nyLow)), _mm_mul_ps(z, nzLow)), dLow);
+        const __m128 high = _mm_sub_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, nxHigh), _mm_mul_ps(y, nyHigh)), _mm_mul_ps(z, nzHigh)), dHigh);
+        int inside = _mm_movemask_ps(_mm_cmpgt_ps(low, zero)) | _mm_movemask_ps(_mm_cmpgt_ps(high, zero)) << 4;
         ClipVertex& clip = mesh.clipVertices[static_cast<size_t>(i)];
-        // The clippers' own signed distance, so the short cuts agree with
-        // what the clips would do.
-        int inside = 0;
-        for (int k = 0; k < kClipStages; ++k) {
-            if (planeDistance(v, frustumPlanes[k]) > 0.0f) {
-                inside |= 1 << k;
-            }
-        }
         if (inside == kInsideAllPlanes) {
-            const Vector2 s = projectToFrame(v.position);
+            const Vector2 s = projectToFrame(p);
             clip.screenX = s.x;
             clip.screenY = s.y;
             if (withinScreenReach(s.x, s.y)) {
