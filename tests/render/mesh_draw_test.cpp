@@ -174,9 +174,12 @@ TEST(MeshDraw, FacesInsideTheFrustumKeepTheirCornerOrder)
 }
 
 // Whatever short cut the pipeline takes, a face's triangles are those of its
-// six clips done one after another. The last cases are cut by one plane
-// with every corner just outside a later one: the rounded intersections of
-// the first cut land inside the later plane and leave a sliver there.
+// six clips done one after another: the same corners in the same order with
+// the same texture pairs and edge flags. The faces below are first cut by
+// each plane in turn (the skipped clips rotate the corners by one a plane);
+// the last two are cut by one plane with every corner just outside a later
+// one: the rounded intersections of the first cut land inside the later
+// plane and leave a sliver there.
 TEST(MeshDraw, FanMatchesTheSixClipsInTurn)
 {
     const std::vector<Vector3> cases[] = {
@@ -184,42 +187,60 @@ TEST(MeshDraw, FanMatchesTheSixClipsInTurn)
         {atScreen(-100, 200, -10), atScreen(200, 100, -10), atScreen(200, 300, -10)},
         {atScreen(-300, 100, -10), atScreen(-100, 100, -10), atScreen(-200, 300, -10)},
         {atScreen(-2000, -2000, -10), atScreen(3000, -2000, -10), atScreen(256, 3000, -10)},
+        {atScreen(300, 100, -10), atScreen(600, 200, -10), atScreen(300, 300, -10)},
+        {atScreen(100, 200, -10), atScreen(300, 200, -10), atScreen(200, 500, -10)},
+        {atScreen(300, 200, -10), atScreen(100, 200, -10), atScreen(200, -100, -10)},
+        {atScreen(100, 100, -5000), atScreen(300, 120, -15000), atScreen(150, 300, -8000)},
         {Vector3(-64.3621826f, 68.0381317f, -90.954361f), Vector3(-96.000679f, 62.8730392f, -84.0495911f),
          Vector3(135.371902f, 71.5686188f, -95.673912f)},
         {Vector3(25.8923264f, -16.274826f, -21.7564144f), Vector3(-24.5080204f, -18.1666203f, -24.2854023f),
          Vector3(-8.13532448f, -14.04566f, -18.7764263f)},
     };
+    const std::vector<Vector2> uvs = {{0.25f, 0.5f}, {1.0f, 0.75f}, {0.125f, 2.0f}};
+    const uint8_t flags[3] = {1, 0, 1};
     for (const std::vector<Vector3>& points : cases) {
         SCOPED_TRACE(testing::Message() << points[0].x << " " << points[0].y << " " << points[0].z);
         SceneFixture f;
-        Mesh& mesh = f.addMesh(points, {{0, 1, 2}}, 1);
-        mesh.lighting = 0;
+        Mesh& mesh = f.addMesh(points, {{0, 1, 2, flags[0], flags[1], flags[2]}}, 2, uvs);
         f.prepare();
         f.draw(mesh);
-
-        ClipPolygon stage[2] = {ClipPolygon(kClipStageSlots), ClipPolygon(kClipStageSlots)};
-        for (int i = 0; i < 3; ++i) {
-            stage[0].vertices[static_cast<size_t>(i)].position = points[static_cast<size_t>(i)];
-        }
-        stage[0].vertexCount = 3;
-        for (int k = 0; k < kClipStages; ++k) {
-            clipPolygon(&stage[(k + 1) % 2], &stage[k % 2], &frustumPlanes[k]);
-        }
-        const ClipPolygon& last = stage[kClipStages % 2];
-        std::vector<Vector3> fan;
-        for (int j = 0; j + 2 < last.vertexCount; ++j) {
-            for (int corner : {0, j + 1, j + 2}) {
-                fan.push_back(last.vertices[static_cast<size_t>(corner)].position);
+        for (bool wire : {false, true}) {
+            SCOPED_TRACE(wire ? "wire" : "filled");
+            ClipPolygon stage[2] = {ClipPolygon(kClipStageSlots), ClipPolygon(kClipStageSlots)};
+            for (int i = 0; i < 3; ++i) {
+                RenderVertex& v = stage[0].vertices[static_cast<size_t>(i)];
+                v.position = points[static_cast<size_t>(i)];
+                v.position.uv = uvs[static_cast<size_t>(i)];
+                v.edgeFlag = flags[i];
             }
-        }
-        const std::vector<Triangle> triangles = frameTriangles(mesh);
-        ASSERT_EQ(3 * triangles.size(), fan.size());
-        for (size_t i = 0; i < fan.size(); ++i) {
-            const Vector3& p = triangles[i / 3][i % 3].position;
-            const Vector2 screen = projectToFrame(fan[i]);
-            EXPECT_EQ(p.x, screen.x) << i;
-            EXPECT_EQ(p.y, screen.y) << i;
-            EXPECT_EQ(p.z, fan[i].z) << i;
+            stage[0].vertexCount = 3;
+            for (int k = 0; k < kClipStages; ++k) {
+                (wire ? clipPolygonWire : clipPolygon)(&stage[(k + 1) % 2], &stage[k % 2], &frustumPlanes[k]);
+            }
+            const ClipPolygon& last = stage[kClipStages % 2];
+            const int n = last.vertexCount;
+            const std::vector<Triangle> triangles =
+                wire ? frameTriangles<CornerCarry::kEdgeFlags>(mesh) : frameTriangles<CornerCarry::kTexCoords>(mesh);
+            ASSERT_EQ(static_cast<int>(triangles.size()), std::max(n - 2, 0));
+            for (int j = 0; j + 2 < n; ++j) {
+                const int fan[3] = {0, j + 1, j + 2};
+                // The fan's inner diagonals are not drawn.
+                const bool outer[3] = {j == 0, true, j + 3 == n};
+                for (int k = 0; k < 3; ++k) {
+                    const RenderVertex& want = last.vertices[static_cast<size_t>(fan[k])];
+                    const RenderVertex& got = triangles[static_cast<size_t>(j)][static_cast<size_t>(k)];
+                    const Vector2 screen = projectToFrame(want.position);
+                    EXPECT_EQ(got.position.x, screen.x) << j << "." << k;
+                    EXPECT_EQ(got.position.y, screen.y) << j << "." << k;
+                    EXPECT_EQ(got.position.z, want.position.z) << j << "." << k;
+                    if (wire) {
+                        EXPECT_EQ(got.edgeFlag, outer[k] ? want.edgeFlag : 0) << j << "." << k;
+                    } else {
+                        EXPECT_EQ(got.position.uv.x, want.position.uv.x) << j << "." << k;
+                        EXPECT_EQ(got.position.uv.y, want.position.uv.y) << j << "." << k;
+                    }
+                }
+            }
         }
     }
 }
