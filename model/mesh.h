@@ -40,10 +40,12 @@ constexpr int kClipStageSlots = 9;
 
 // What the clipped modes work out for a transformed vertex once a frame:
 // the frustum planes it lies inside of (bit k for plane k) and, when it is
-// inside them all, its projected point on the frame.
+// inside them all, the corner the fillers take: its projected point on the
+// frame and its camera-space depth.
 struct ClipVertex {
     float screenX = 0.0f;
     float screenY = 0.0f;
+    float depth = 0.0f;
     int32_t inside = 0;
 };
 

@@ -49,9 +49,13 @@ inline Vector2 projectToFrame(const Vector3& p)
     return Vector2(p.x * projectionScale * inv + 256.0f, 192.0f - p.y * projectionScale * inv);
 }
 
+// Every corner names a vertex of the mesh (a negative index, read as
+// unsigned, lies past any count).
 inline bool cornersValid(const Face& f, int vertexCount)
 {
-    return f.a >= 0 && f.a < vertexCount && f.b >= 0 && f.b < vertexCount && f.c >= 0 && f.c < vertexCount;
+    const auto count = static_cast<uint32_t>(std::max(vertexCount, 0));
+    return static_cast<uint32_t>(f.a) < count && static_cast<uint32_t>(f.b) < count &&
+           static_cast<uint32_t>(f.c) < count;
 }
 
 // Fills the mesh's clipVertices from its transformed vertices. False, and
@@ -65,9 +69,9 @@ bool classifyVertices(Mesh& mesh);
 // meshes share (one face is clipped at a time) until the next call.
 const ClipPolygon& clipFace(const Mesh& mesh, const Face& face, CornerCarry carry, int firstPlane);
 
-// Calls draw(RenderVertex corners[3]) for every triangle of the mesh's
-// faces in drawing order, corners with x, y = screen point, z = camera
-// depth, and what `carry` names. A triangle with a corner the fillers
+// Calls draw(const RenderVertex* corners) for every triangle of the mesh's
+// faces in drawing order, its three corners with x, y = screen point,
+// z = camera depth, and what `carry` names. A triangle with a corner the fillers
 // cannot take (a clipped corner right at the eye) is left out. A mesh never
 // prepared gives none.
 template <CornerCarry carry, typename Draw>
@@ -91,8 +95,7 @@ void forEachFaceTriangle(Mesh& mesh, Draw&& draw)
         if ((insideAll & kInsideOnScreen) != 0) {
             for (int k = 0; k < 3; ++k) {
                 const ClipVertex& v = mesh.clipVertices[static_cast<size_t>(index[k])];
-                corners[k].position.set(v.screenX, v.screenY,
-                                        mesh.transformed[static_cast<size_t>(index[k])].position.z);
+                corners[k].position.set(v.screenX, v.screenY, v.depth);
             }
             if constexpr (carry == CornerCarry::kTexCoords) {
                 corners[0].position.uv = face.uvA;

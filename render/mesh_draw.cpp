@@ -327,6 +327,7 @@ bool classifyVertices(Mesh& mesh)
             const Vector2 s = projectToFrame(p);
             clip.screenX = s.x;
             clip.screenY = s.y;
+            clip.depth = p.z;
             if (withinScreenReach(s.x, s.y)) {
                 inside |= kInsideOnScreen;
             }
