@@ -1,5 +1,6 @@
 // The 3D renderer's frame work: one mesh of about 4000 faces drawn in each
-// render mode, and a whole scene render, against a memcpy of one 512 x 384
+// render mode (and half across the frame's border in the filled modes), and
+// a whole scene render, against a memcpy of one 512 x 384
 // frame. Each iteration is what a frame costs the mesh: the depth clear, the
 // vertex transform and the draw.
 #include <benchmark/benchmark.h>
@@ -61,7 +62,9 @@ struct Bench {
     Image target{kWidth, kHeight};
     Matrix4 view;
 
-    explicit Bench(int meshes = 1)
+    // offsetX moves the meshes sideways in view: 110 puts the sphere's
+    // centre on the frame's left border.
+    explicit Bench(int meshes = 1, float offsetX = 0.0f)
     {
         setupFrustum(256.0f, 511.0f, 383.0f, -1.0f, -10000.0f);
         Material& material = *scene.addMaterial();
@@ -77,7 +80,7 @@ struct Bench {
         scene.prepareRenderBuffers();
         view.setRotation(Vector3(0.3f, 0.5f, 0.0f));
         Matrix4 push;
-        push.setTranslation(Vector3(0.0f, 0.0f, -110.0f));
+        push.setTranslation(Vector3(offsetX, 0.0f, -110.0f));
         view *= push;
     }
 };
@@ -99,17 +102,16 @@ void BM_MemcpyFrame(benchmark::State& state)
     setFrameBytes(state);
 }
 
-void BM_MeshDraw(benchmark::State& state, int mode, bool depthTest)
+void BM_MeshDraw(benchmark::State& state, int mode, bool depthTest, float offsetX = 0.0f)
 {
-    Bench b;
+    Bench b(1, offsetX);
     Mesh& mesh = *b.scene.getMesh(0);
     mesh.setRenderMode(mode);
     mesh.depthTest = depthTest ? 1 : 0;
     mesh.revealedFaces = mesh.getFaceCount(); // the jittered wire fully shown
     for (auto _ : state) {
         clearDepthBuffer();
-        mesh.resetTransformed();
-        mesh.transformVertices(b.view);
+        mesh.transformFromSource(b.view);
         mesh.draw(&b.target, b.scene.materials);
         benchmark::DoNotOptimize(b.target.pixels);
         benchmark::ClobberMemory();
@@ -148,6 +150,10 @@ BENCHMARK_CAPTURE(BM_MeshDraw, flat_depth, kRenderFlat, true);
 BENCHMARK_CAPTURE(BM_MeshDraw, flat_no_depth, kRenderFlat, false);
 BENCHMARK_CAPTURE(BM_MeshDraw, textured, kRenderTextured, true);
 BENCHMARK_CAPTURE(BM_MeshDraw, sprites, kRenderSprites, true);
+// Half the sphere off the frame: the faces the left border cuts go through
+// the clippers, those beyond it are dropped before any.
+BENCHMARK_CAPTURE(BM_MeshDraw, flat_across_border, kRenderFlat, true, 110.0f);
+BENCHMARK_CAPTURE(BM_MeshDraw, textured_across_border, kRenderTextured, true, 110.0f);
 BENCHMARK(BM_SceneRender);
 
 } // namespace

@@ -5,8 +5,8 @@
 
 #include "model/render_vertex.h"
 
-// A polygon buffer of the clipping stages: a fixed number of vertex slots
-// (3 for a face, 9 for a clip stage: a triangle gains at most one corner per
+// A polygon buffer of the clippers: a fixed number of vertex slots (9 for
+// the mesh pipeline's scratch: a triangle gains at most one corner per
 // frustum plane), of which the first vertexCount are in use.
 struct ClipPolygon {
     std::vector<RenderVertex> vertices;

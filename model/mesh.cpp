@@ -57,7 +57,6 @@ bool Mesh::addVertex(RenderVertex v) { return storeNext(vertices, vertexCount, v
 void Mesh::allocFaces(int n)
 {
     allocate(faces, faceCount, n);
-    basePolygons.assign(faces.size(), ClipPolygon(3));
 }
 
 bool Mesh::addFace(Face f) { return storeNext(faces, faceCount, f); }
@@ -151,12 +150,6 @@ void Mesh::morph(const Mesh& a, const Mesh& b, float t)
         p.y = pb.y + (pa.y - pb.y) * t;
         p.z = pb.z + (pa.z - pb.z) * t;
     }
-}
-
-void faceNormal(Vector3& out, Vector3 a, Vector3 b, Vector3 c)
-{
-    out = (b - a).cross(b - c);
-    out.normalize();
 }
 
 void projectToScreen(Vector3& out, Vector3 p, float focal)

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/clip_polygon.h"
 #include "model/face.h"
 #include "model/image.h"
 #include "model/material.h"
@@ -34,16 +33,25 @@ enum RenderMode : int32_t {
     kRenderClippedWire = 16,
 };
 
-// Number of frustum planes a face is clipped against, one buffer stage each.
+// Number of frustum planes a face is clipped against, in order.
 constexpr int kClipStages = 6;
-// Vertex slots of a clip-stage polygon: 3 corners plus one per plane.
+// Vertex slots of a clipped polygon: 3 corners plus one per plane.
 constexpr int kClipStageSlots = 9;
-// Triangle-list entries one clipped face can need: 7 triangles of 3.
-constexpr int kTriangleSlotsPerFace = 21;
+
+// What the clipped modes work out for a transformed vertex once a frame:
+// the frustum planes it lies inside of (bit k for plane k) and, when it is
+// inside them all, the corner the fillers take: its projected point on the
+// frame and its camera-space depth.
+struct ClipVertex {
+    float screenX = 0.0f;
+    float screenY = 0.0f;
+    float depth = 0.0f;
+    int32_t inside = 0;
+};
 
 // One object of a scene: its vertices as loaded and as transformed this
-// frame, its faces and texture coordinates, the buffers of the clipping
-// pipeline, and the switches and colours of its drawing.
+// frame, its faces and texture coordinates, the per-vertex buffer of the
+// clipping pipeline, and the switches and colours of its drawing.
 //
 // The vertex, face and texture-coordinate arrays are sized once by the
 // alloc operations; appends beyond that size are refused, so the counts
@@ -52,13 +60,10 @@ class Mesh {
 public:
     std::vector<FaceDepth> sortList; // sortFaces only
     int32_t renderMode = kRenderFlat;
-    std::vector<ClipPolygon> basePolygons; // one 3-slot polygon per face slot
-    // One 9-slot polygon per face stored at prepareRenderBuffers time, per
-    // clip stage.
-    std::array<std::vector<ClipPolygon>, kClipStages> stagePolygons;
-    // The clipped faces fanned into triangles, 3 entries a triangle.
-    std::vector<RenderVertex> triangles;
-    int32_t triangleVertexCount = 0;
+    // One entry per vertex slot, refilled by every draw of a clipped mode;
+    // sized by Scene::prepareRenderBuffers. Faces are clipped one at a time
+    // in scratch buffers the meshes share, so no per-face buffer is kept.
+    std::vector<ClipVertex> clipVertices;
     uint8_t backFaceTest = 1;
     uint8_t lighting = 1;
     uint8_t depthTest = 1;
@@ -109,12 +114,11 @@ public:
     // so twice without a reset applies m twice.
     void resetTransformed();
     void transformVertices(const Matrix4& m);
-    // Like transformVertices, but reads the loaded vertices.
+    // Like transformVertices, but reads the loaded vertices: the same as a
+    // reset followed by transformVertices, without copying them first.
     void transformFromSource(const Matrix4& m);
 
     void setRenderMode(int mode) { renderMode = mode; }
-    // The reveal fraction added per drawn frame in the jittered-wire mode.
-    void setRevealSpeed(float step) { revealStep = step; }
     // which 1 sets the fill colour, 0 the line colour; others do nothing.
     void setColor(int which, uint32_t colour);
     void setTexture(Image* t) { currentTexture = t; }
@@ -140,8 +144,13 @@ public:
     void drawTexturedProjected(Image* target, const Matrix4& projection);
 };
 
-// out = normalize((b - a) x (b - c)).
-void faceNormal(Vector3& out, Vector3 a, Vector3 b, Vector3 c);
+// out = normalize((b - a) x (b - c)). Inline: the flat mode lights every
+// triangle it draws by it.
+inline void faceNormal(Vector3& out, Vector3 a, Vector3 b, Vector3 c)
+{
+    out = (b - a).cross(b - c);
+    out.normalize();
+}
 // out = (x * focal / z + 256, 192 - focal * y / z, z).
 void projectToScreen(Vector3& out, Vector3 p, float focal);
 // The same after negating p.z in place.

@@ -5,7 +5,7 @@
 #include "model/vector.h"
 
 // The one vertex of the 3D pipeline: mesh vertices, clip polygons, the
-// triangle list and the fillers' corners.
+// fillers' corners and their edge tables.
 struct RenderVertex {
     // The point with its texture pair; in camera space after transformation
     // (visible points have z < 0).

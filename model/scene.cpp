@@ -45,17 +45,7 @@ void Scene::assignFaceUVs()
 void Scene::prepareRenderBuffers()
 {
     for (const auto& mesh : meshes) {
-        for (ClipPolygon& base : mesh->basePolygons) {
-            base.vertexCount = 3;
-        }
-        const size_t faceCount = static_cast<size_t>(mesh->faceCount);
-        for (auto& stage : mesh->stagePolygons) {
-            stage.assign(faceCount, ClipPolygon(kClipStageSlots));
-        }
-        // Room for every face clipped to its largest polygon, so a frame can
-        // never run out of triangle entries.
-        mesh->triangles.assign(faceCount * kTriangleSlotsPerFace, RenderVertex());
-        mesh->triangleVertexCount = 0;
+        mesh->clipVertices.assign(mesh->vertices.size(), ClipVertex());
     }
 }
 

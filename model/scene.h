@@ -63,7 +63,7 @@ public:
     // After loading, in this order. Gives every face its corners' texture
     // coordinates; a corner whose vertex has no coordinate gets (0, 0).
     void assignFaceUVs();
-    // Sizes the clipping buffers and the triangle list of every mesh.
+    // Sizes every mesh's per-vertex clipping buffer to its vertex array.
     void prepareRenderBuffers();
 
     // Appends a path read from a text file of records "word int x y z"; the

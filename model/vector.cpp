@@ -13,16 +13,6 @@ void Vector2::normalize()
     y = y * k;
 }
 
-void Vector3::normalize()
-{
-    const float s = x * x + y * y + z * z;
-    const float len = std::sqrt(s);
-    const float k = 1.0f / len;
-    x = x * k;
-    y = y * k;
-    z = z * k;
-}
-
 Vector2 Vector3::project() const
 {
     const float k = 1.0f / z;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 // A texture or screen coordinate pair. The default constructor leaves the
@@ -56,7 +57,13 @@ struct Vector3 {
         z = az;
     }
     // In place: scales to unit length; a zero vector becomes NaN.
-    void normalize();
+    void normalize()
+    {
+        const float k = 1.0f / std::sqrt(x * x + y * y + z * z);
+        x = x * k;
+        y = y * k;
+        z = z * k;
+    }
     void negate()
     {
         x = -x;

@@ -1,15 +1,16 @@
-// The mesh pipeline: the front end that Mesh::draw runs on the vertices that
-// Scene::render transformed and projected. The clipped modes seed one
-// polygon per face, clip it through the six frustum planes, fan the result
-// into the mesh's triangle list and hand projected triangles to the
-// fillers; the wireframe and sprite modes draw straight from the projected
-// vertices. Every buffer is the mesh's own, sized once after loading.
+// The mesh pipeline that Mesh::draw runs on the vertices that Scene::render
+// transformed and projected. The clipped modes take their triangles from the
+// front end (face_triangles.h) and hand them to the fillers or the line
+// drawer; the wireframe and sprite modes draw straight from the projected
+// vertices. Nothing here allocates: the per-vertex buffer is the mesh's own,
+// sized once after loading, and the clip scratch is made at start-up.
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <xmmintrin.h>
 
 #include "model/mesh.h"
+#include "render/face_triangles.h"
 #include "render/frustum.h"
 #include "render/line_draw.h"
 #include "render/mesh_draw.h"
@@ -22,11 +23,6 @@
 #include "sequencer/truncate.h"
 
 namespace {
-
-bool cornersValid(const Face& f, int vertexCount)
-{
-    return f.a >= 0 && f.a < vertexCount && f.b >= 0 && f.b < vertexCount && f.c >= 0 && f.c < vertexCount;
-}
 
 // The pipeline draws into the 512 x 384 render target only: the fillers
 // and the sprite blit address it (and the depth buffer) with that pitch.
@@ -55,145 +51,6 @@ Image* textureOfLastFace(const Mesh& mesh, const MaterialList& materials)
     }
     Image* texture = material->getTexture(material->currentTexture);
     return isDrawable(texture) ? texture : nullptr;
-}
-
-// How many faces the clip buffers hold: every face once the scene has
-// prepared the mesh, none of a mesh that was never prepared.
-int clippableFaces(const Mesh& mesh)
-{
-    size_t n = std::min(static_cast<size_t>(std::max(mesh.faceCount, 0)), mesh.basePolygons.size());
-    for (const auto& stage : mesh.stagePolygons) {
-        n = std::min(n, stage.size());
-    }
-    return static_cast<int>(n);
-}
-
-using Clipper = void (*)(ClipPolygon*, const ClipPolygon*, const Plane*);
-
-constexpr int kAllPlanes = (1 << kClipStages) - 1;
-
-// Which frustum planes a corner lies strictly inside of, one bit a plane, by
-// the clippers' own signed distance.
-int insidePlanes(const RenderVertex& v)
-{
-    int inside = 0;
-    for (int k = 0; k < kClipStages; ++k) {
-        if (planeDistance(v, frustumPlanes[k]) > 0.0f) {
-            inside |= 1 << k;
-        }
-    }
-    return inside;
-}
-
-// Seeds every face's base polygon from the transformed vertices, clips it
-// through the six planes and fans the last stage into the triangle list.
-// A face whose corners are not all vertices of the mesh gives no polygon.
-// With wire flags, the fan's inner diagonals are marked as not drawn: they
-// are no edge of any face.
-template <typename Seed>
-void clipAndFan(Mesh& mesh, Seed seed, Clipper clip, bool wireFlags)
-{
-    const int faces = clippableFaces(mesh);
-    const int capacity = static_cast<int>(mesh.triangles.size());
-    int count = 0;
-    for (int i = 0; i < faces; ++i) {
-        const size_t fi = static_cast<size_t>(i);
-        const Face& face = mesh.faces[fi];
-        ClipPolygon& base = mesh.basePolygons[fi];
-        if (cornersValid(face, mesh.vertexCount) && base.capacity() >= 3) {
-            seed(base.vertices.data(), face, mesh.transformed[static_cast<size_t>(face.a)],
-                 mesh.transformed[static_cast<size_t>(face.b)], mesh.transformed[static_cast<size_t>(face.c)]);
-            base.vertexCount = 3;
-        } else {
-            base.vertexCount = 0;
-        }
-        // Most faces lie wholly inside the frustum, where the six clips
-        // would only hand the corners on (rotated once a plane, so back in
-        // order after six). Up to the first plane that cuts a face, the
-        // clips hand its corners on just so; when no corner lies inside
-        // that plane, its clip leaves nothing. Past a cut the corners are
-        // rounded intersections, which only the clippers themselves can
-        // place on either side of a later plane.
-        const ClipPolygon* in = &base;
-        int n = base.vertexCount;
-        if (n == 3) {
-            const RenderVertex* v = base.vertices.data();
-            const int a = insidePlanes(v[0]);
-            const int b = insidePlanes(v[1]);
-            const int c = insidePlanes(v[2]);
-            const int insideAll = a & b & c;
-            if (insideAll != kAllPlanes) {
-                const int firstCut = std::countr_one(static_cast<unsigned>(insideAll));
-                if (((a | b | c) >> firstCut & 1) == 0) {
-                    n = 0;
-                } else {
-                    for (int k = 0; k < kClipStages; ++k) {
-                        ClipPolygon* out = &mesh.stagePolygons[static_cast<size_t>(k)][fi];
-                        clip(out, in, &frustumPlanes[k]);
-                        in = out;
-                    }
-                    n = std::min(in->vertexCount, in->capacity());
-                }
-            }
-        }
-        for (int j = 0; j + 2 < n && count + 3 <= capacity; ++j) {
-            RenderVertex* t = &mesh.triangles[static_cast<size_t>(count)];
-            t[0] = in->vertices[0];
-            t[1] = in->vertices[static_cast<size_t>(j + 1)];
-            t[2] = in->vertices[static_cast<size_t>(j + 2)];
-            if (wireFlags) {
-                t[0].edgeFlag = j == 0 ? t[0].edgeFlag : 0;
-                t[2].edgeFlag = j + 3 == n ? t[2].edgeFlag : 0;
-            }
-            count += 3;
-        }
-    }
-    mesh.triangleVertexCount = count;
-}
-
-void seedPositions(RenderVertex* v, const Face&, const RenderVertex& a, const RenderVertex& b, const RenderVertex& c)
-{
-    v[0].position.set(a.position.x, a.position.y, a.position.z);
-    v[1].position.set(b.position.x, b.position.y, b.position.z);
-    v[2].position.set(c.position.x, c.position.y, c.position.z);
-}
-
-void seedWithEdgeFlags(RenderVertex* v, const Face& f, const RenderVertex& a, const RenderVertex& b,
-                       const RenderVertex& c)
-{
-    seedPositions(v, f, a, b, c);
-    v[0].edgeFlag = f.edgeAB;
-    v[1].edgeFlag = f.edgeBC;
-    v[2].edgeFlag = f.edgeCA;
-}
-
-void seedWithTexCoords(RenderVertex* v, const Face& f, const RenderVertex& a, const RenderVertex& b,
-                       const RenderVertex& c)
-{
-    seedPositions(v, f, a, b, c);
-    v[0].position.uv = f.uvA;
-    v[1].position.uv = f.uvB;
-    v[2].position.uv = f.uvC;
-}
-
-// The filler corners of three triangle-list entries, projected with the
-// frustum's focal length: x and y become the screen point, z and the
-// texture pair stay. False when a corner has no usable screen point (a
-// clipped corner right at the eye).
-bool projectTriangle(const RenderVertex* entries, RenderVertex* corners)
-{
-    for (int i = 0; i < 3; ++i) {
-        const Vector3& p = entries[i].position;
-        const float inv = 1.0f / p.z;
-        const float sx = p.x * projectionScale * inv + 256.0f;
-        const float sy = 192.0f - p.y * projectionScale * inv;
-        if (!withinScreenReach(sx, sy)) {
-            return false;
-        }
-        corners[i].position.set(sx, sy, p.z);
-        corners[i].position.uv = p.uv;
-    }
-    return true;
 }
 
 // The line drawer forces far ends onto the border of the frame itself and
@@ -305,19 +162,13 @@ void drawJitteredWire(Mesh& mesh, Image* target)
 // face has them (the wire clip carries each edge's flag through).
 void drawClippedWire(Mesh& mesh, Image* target)
 {
-    clipAndFan(mesh, seedWithEdgeFlags, clipPolygonWire, true);
-    RenderVertex corners[3];
-    for (int t = 0; t + 3 <= mesh.triangleVertexCount; t += 3) {
-        const RenderVertex* entries = &mesh.triangles[static_cast<size_t>(t)];
-        if (!projectTriangle(entries, corners)) {
-            continue;
-        }
+    forEachFaceTriangle<CornerCarry::kEdgeFlags>(mesh, [&](const RenderVertex* corners) {
         for (int e = 0; e < 3; ++e) {
-            if (entries[e].edgeFlag == 1) {
+            if (corners[e].edgeFlag == 1) {
                 drawLine(target, screenOf(corners[e]), screenOf(corners[(e + 1) % 3]), mesh.lineColour);
             }
         }
-    }
+    });
 }
 
 // Mode 1: flat polygons in the fill colour, lit from the eye's side when
@@ -329,12 +180,7 @@ void drawFlat(Mesh& mesh, uint32_t* pixels)
     const int g = greenOf(fill);
     const int b = blueOf(fill);
     const uint32_t unlit = static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b);
-    clipAndFan(mesh, seedPositions, clipPolygon, false);
-    RenderVertex corners[3];
-    for (int t = 0; t + 3 <= mesh.triangleVertexCount; t += 3) {
-        if (!projectTriangle(&mesh.triangles[static_cast<size_t>(t)], corners)) {
-            continue;
-        }
+    forEachFaceTriangle<CornerCarry::kNothing>(mesh, [&](const RenderVertex* corners) {
         float facing = 1.0f;
         uint32_t colour = unlit;
         if (mesh.lighting == 1) {
@@ -351,7 +197,7 @@ void drawFlat(Mesh& mesh, uint32_t* pixels)
             colour = shade(intensity, r, g, b);
         }
         if (!(facing > 0.0f)) {
-            continue;
+            return;
         }
         if (mesh.depthTest == 1) {
             fillTriangleDepth(pixels, kRenderWidth, kRenderHeight, corners, colour);
@@ -361,7 +207,7 @@ void drawFlat(Mesh& mesh, uint32_t* pixels)
                              truncToInt(corners[1].position.y), truncToInt(corners[2].position.x),
                              truncToInt(corners[2].position.y), colour);
         }
-    }
+    });
 }
 
 // Moves every transformed vertex along its own slow loop over the mesh's
@@ -392,26 +238,21 @@ void drawTextured(Mesh& mesh, uint32_t* pixels, const MaterialList& materials)
         drawFlat(mesh, pixels);
         return;
     }
-    clipAndFan(mesh, seedWithTexCoords, clipPolygon, false);
     mesh.textured = 1;
-    RenderVertex corners[3];
-    for (int t = 0; t + 3 <= mesh.triangleVertexCount; t += 3) {
-        if (!projectTriangle(&mesh.triangles[static_cast<size_t>(t)], corners)) {
-            continue;
-        }
+    forEachFaceTriangle<CornerCarry::kTexCoords>(mesh, [&](const RenderVertex* corners) {
         if (mesh.backFaceTest == 1) {
             const Vector3& p0 = corners[0].position;
             const Vector3& p1 = corners[1].position;
             const Vector3& p2 = corners[2].position;
             const float c = (p2.y - p1.y) * (p2.x - p0.x) - (p2.x - p1.x) * (p2.y - p0.y);
             if (!(c < 0.0f)) {
-                continue;
+                return;
             }
         }
         mesh.currentTexture = texture;
         drawTexturedTriangle(pixels, kRenderWidth, kRenderHeight, corners, texture->pixels, texture->width,
                              texture->height);
-    }
+    });
 }
 
 // Mode 5: one sprite per vertex, shrinking with distance and fading with
@@ -431,16 +272,95 @@ void drawSprites(Mesh& mesh, Image* target, const MaterialList& materials)
         if (!(p.z < 0.0f && p.z > -1.0e8f)) {
             continue;
         }
-        const float inv = 1.0f / p.z;
-        const float sx = p.x * projectionScale * inv + 256.0f;
-        const float sy = 192.0f - p.y * projectionScale * inv;
-        if (withinScreenReach(sx, sy)) {
-            target->drawSprite(texture, truncToInt(sx), truncToInt(sy), p.z, truncToInt(2.0f * p.z + 400.0f));
+        const Vector2 s = projectToFrame(p);
+        if (withinScreenReach(s.x, s.y)) {
+            target->drawSprite(texture, truncToInt(s.x), truncToInt(s.y), p.z, truncToInt(2.0f * p.z + 400.0f));
         }
     }
 }
 
+// The clip scratch: one face is clipped at a time, from one buffer to the
+// other. Made at start-up, so drawing allocates nothing.
+ClipPolygon clipScratch[2] = {ClipPolygon(kClipStageSlots), ClipPolygon(kClipStageSlots)};
+
 } // namespace
+
+bool classifyVertices(Mesh& mesh)
+{
+    if (mesh.clipVertices.size() < static_cast<size_t>(std::max(mesh.vertexCount, 0))) {
+        return false;
+    }
+    // The clippers' own signed distance, (x nx + y ny + z nz) - distance,
+    // so the short cuts agree with what the clips would do; worked out for
+    // four planes at once, each lane rounding as the scalar form does.
+    // Lanes 6 and 7 hold an all-zero plane, which nothing lies inside.
+    alignas(16) float nx[8] = {};
+    alignas(16) float ny[8] = {};
+    alignas(16) float nz[8] = {};
+    alignas(16) float distance[8] = {};
+    for (int k = 0; k < kClipStages; ++k) {
+        nx[k] = frustumPlanes[k].normal.x;
+        ny[k] = frustumPlanes[k].normal.y;
+        nz[k] = frustumPlanes[k].normal.z;
+        distance[k] = frustumPlanes[k].distance;
+    }
+    const __m128 nxLow = _mm_load_ps(nx);
+    const __m128 nyLow = _mm_load_ps(ny);
+    const __m128 nzLow = _mm_load_ps(nz);
+    const __m128 dLow = _mm_load_ps(distance);
+    const __m128 nxHigh = _mm_load_ps(nx + 4);
+    const __m128 nyHigh = _mm_load_ps(ny + 4);
+    const __m128 nzHigh = _mm_load_ps(nz + 4);
+    const __m128 dHigh = _mm_load_ps(distance + 4);
+    const __m128 zero = _mm_setzero_ps();
+    for (int i = 0; i < mesh.vertexCount; ++i) {
+        const Vector3& p = mesh.transformed[static_cast<size_t>(i)].position;
+        const __m128 x = _mm_set1_ps(p.x);
+        const __m128 y = _mm_set1_ps(p.y);
+        const __m128 z = _mm_set1_ps(p.z);
+        const __m128 low = _mm_sub_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, nxLow), _mm_mul_ps(y, nyLow)), _mm_mul_ps(z, nzLow)), dLow);
+        const __m128 high = _mm_sub_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, nxHigh), _mm_mul_ps(y, nyHigh)), _mm_mul_ps(z, nzHigh)), dHigh);
+        int inside = _mm_movemask_ps(_mm_cmpgt_ps(low, zero)) | _mm_movemask_ps(_mm_cmpgt_ps(high, zero)) << 4;
+        ClipVertex& clip = mesh.clipVertices[static_cast<size_t>(i)];
+        if (inside == kInsideAllPlanes) {
+            const Vector2 s = projectToFrame(p);
+            clip.screenX = s.x;
+            clip.screenY = s.y;
+            clip.depth = p.z;
+            if (withinScreenReach(s.x, s.y)) {
+                inside |= kInsideOnScreen;
+            }
+        }
+        clip.inside = inside;
+    }
+    return true;
+}
+
+const ClipPolygon& clipFace(const Mesh& mesh, const Face& face, CornerCarry carry, int firstPlane)
+{
+    ClipPolygon* in = &clipScratch[0];
+    ClipPolygon* out = &clipScratch[1];
+    const int index[3] = {face.a, face.b, face.c};
+    const Vector2 uv[3] = {face.uvA, face.uvB, face.uvC};
+    const uint8_t flag[3] = {face.edgeAB, face.edgeBC, face.edgeCA};
+    for (int k = 0; k < 3; ++k) {
+        const int from = (k + firstPlane) % 3;
+        RenderVertex& slot = in->vertices[static_cast<size_t>(k)];
+        const Vector3& p = mesh.transformed[static_cast<size_t>(index[from])].position;
+        slot.position.set(p.x, p.y, p.z);
+        slot.position.uv = carry == CornerCarry::kTexCoords ? uv[from] : Vector2(0.0f, 0.0f);
+        slot.edgeFlag = carry == CornerCarry::kEdgeFlags ? flag[from] : 0;
+    }
+    in->vertexCount = 3;
+    const auto clip = carry == CornerCarry::kEdgeFlags ? clipPolygonWire : clipPolygon;
+    for (int k = firstPlane; k < kClipStages; ++k) {
+        clip(out, in, &frustumPlanes[k]);
+        std::swap(in, out);
+    }
+    return *in;
+}
 
 float fmodFloat(float x, float y) { return std::fmod(x, y); }
 
@@ -479,22 +399,30 @@ void Mesh::drawTexturedProjected(Image* target, const Matrix4& projection)
     if (!isRenderTarget(target) || !isDrawable(currentTexture)) {
         return;
     }
-    clipAndFan(*this, seedWithTexCoords, clipPolygon, false);
     RenderVertex corners[3];
-    for (int t = 0; t + 3 <= triangleVertexCount; t += 3) {
-        bool usable = true;
-        for (int i = 0; i < 3; ++i) {
-            const Vector3& entry = triangles[static_cast<size_t>(t + i)].position;
-            const Vector3 p = projection.project(entry);
-            const float sx = 256.0f - p.x * 0.5f * static_cast<float>(kRenderWidth);
-            const float sy = p.y * 0.5f * static_cast<float>(kRenderHeight) + 192.0f;
-            usable = usable && withinScreenReach(sx, sy) && std::isfinite(p.z);
-            corners[i].position.set(sx, sy, p.z);
-            corners[i].position.uv = entry.uv;
+    for (int f = 0; f < faceCount; ++f) {
+        const Face& face = faces[static_cast<size_t>(f)];
+        if (!cornersValid(face, vertexCount)) {
+            continue;
         }
-        if (usable) {
-            drawTexturedTriangle(target->pixels, kRenderWidth, kRenderHeight, corners, currentTexture->pixels,
-                                 currentTexture->width, currentTexture->height);
+        const ClipPolygon& polygon = clipFace(*this, face, CornerCarry::kTexCoords, 0);
+        const int n = std::min(polygon.vertexCount, polygon.capacity());
+        for (int j = 0; j + 2 < n; ++j) {
+            bool usable = true;
+            const int fan[3] = {0, j + 1, j + 2};
+            for (int i = 0; i < 3; ++i) {
+                const Vector3& entry = polygon.vertices[static_cast<size_t>(fan[i])].position;
+                const Vector3 p = projection.project(entry);
+                const float sx = 256.0f - p.x * 0.5f * static_cast<float>(kRenderWidth);
+                const float sy = p.y * 0.5f * static_cast<float>(kRenderHeight) + 192.0f;
+                usable = usable && withinScreenReach(sx, sy) && std::isfinite(p.z);
+                corners[i].position.set(sx, sy, p.z);
+                corners[i].position.uv = entry.uv;
+            }
+            if (usable) {
+                drawTexturedTriangle(target->pixels, kRenderWidth, kRenderHeight, corners, currentTexture->pixels,
+                                     currentTexture->width, currentTexture->height);
+            }
         }
     }
 }

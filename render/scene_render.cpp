@@ -97,20 +97,34 @@ void renderKeyframed(Scene& scene, Image* target, const ViewNodes& nodes)
         fallbackView(scene);
     }
     for (const auto& mesh : scene.meshes) {
-        mesh->resetTransformed();
+        // The first transform reads the loaded vertices, the later ones work
+        // on its result: the same as a reset followed by transforms in
+        // place, without copying every vertex first.
+        bool moved = false;
+        auto transform = [&](const Matrix4& m) {
+            if (moved) {
+                mesh->transformVertices(m);
+            } else {
+                mesh->transformFromSource(m);
+                moved = true;
+            }
+        };
         // Once, however many camera nodes the keyframer holds: they all
         // share the one camera matrix.
         if (nodes.camera != nullptr) {
-            mesh->transformVertices(scene.cameraMatrix);
+            transform(scene.cameraMatrix);
         }
         if (fallback) {
-            mesh->transformVertices(scene.workMatrix);
+            transform(scene.workMatrix);
         }
         mesh->time = sceneSeconds * 1.2f;
         Vector3 eye;
         if (scene.followPath == 1 && pathEye(scene, sceneSeconds, eye)) {
             scene.cameraMatrix.lookAt(eye, Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, -1.0f), 0.0f);
-            mesh->transformVertices(scene.cameraMatrix);
+            transform(scene.cameraMatrix);
+        }
+        if (!moved) {
+            mesh->resetTransformed();
         }
         mesh->draw(target, scene.materials);
     }
@@ -124,8 +138,7 @@ void renderSpinning(Scene& scene, Image* target, float time)
     scene.translationMatrix.setTranslation(Vector3(0.0f, 0.0f, -144.0f));
     scene.workMatrix *= scene.translationMatrix;
     for (const auto& mesh : scene.meshes) {
-        mesh->resetTransformed();
-        mesh->transformVertices(scene.workMatrix);
+        mesh->transformFromSource(scene.workMatrix);
         mesh->draw(target, scene.materials);
     }
 }

@@ -33,7 +33,7 @@ TEST(Mesh, StartValues)
     EXPECT_EQ(m.revealedFaces, 0);
     EXPECT_EQ(m.revealFraction, 0.0f);
     EXPECT_EQ(m.revealStep, 0.1f);
-    EXPECT_EQ(m.getVertexCount() + m.getFaceCount() + m.getTexCoordCount() + m.triangleVertexCount, 0);
+    EXPECT_EQ(m.getVertexCount() + m.getFaceCount() + m.getTexCoordCount(), 0);
     EXPECT_EQ(m.currentTexture, nullptr);
     EXPECT_EQ(m.name, nullptr);
 }
@@ -71,9 +71,6 @@ TEST(Mesh, AppendsStopAtTheAllocatedCount)
     EXPECT_EQ(m.getVertex(1)->position.x, 2.0f);
     EXPECT_EQ(m.getFace(0)->getB(), 1);
     EXPECT_EQ(m.getTexCoord(1)->x, 1.0f);
-    EXPECT_EQ(m.basePolygons.size(), 1u);
-    EXPECT_EQ(m.basePolygons[0].capacity(), 3);
-    EXPECT_EQ(m.basePolygons[0].vertexCount, 0);
 
     // Entries past the stored ones are not handed out.
     const int outside[] = {-1, 2, 1000};

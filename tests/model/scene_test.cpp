@@ -154,25 +154,10 @@ TEST(Scene, PrepareRenderBuffersSizesTheClippingPipeline)
     scene.prepareRenderBuffers();
     scene.prepareRenderBuffers(); // a second pass gives the same buffers
 
-    ASSERT_EQ(cube->basePolygons.size(), 12u);
-    for (const ClipPolygon& base : cube->basePolygons) {
-        EXPECT_EQ(base.vertexCount, 3);
-        EXPECT_EQ(base.capacity(), 3);
-    }
-    for (const auto& stage : cube->stagePolygons) {
-        ASSERT_EQ(stage.size(), 12u);
-        for (const ClipPolygon& p : stage) {
-            EXPECT_EQ(p.capacity(), 9);
-            EXPECT_EQ(p.vertexCount, 0);
-        }
-    }
-    // Every face clipped to 9 corners fans into 7 triangles: 21 entries each.
-    EXPECT_EQ(cube->triangles.size(), 12u * 21u);
-    EXPECT_EQ(cube->triangleVertexCount, 0);
-    for (const auto& stage : bare->stagePolygons) {
-        EXPECT_TRUE(stage.empty());
-    }
-    EXPECT_TRUE(bare->triangles.empty());
+    // One entry per vertex, whatever the faces: they are clipped one at a
+    // time in shared scratch.
+    EXPECT_EQ(cube->clipVertices.size(), 8u);
+    EXPECT_TRUE(bare->clipVertices.empty());
 }
 
 TEST(Scene, CameraPathRecordCounts)

@@ -84,8 +84,7 @@ TEST(Fx3ds, LoadsItsSceneAndDumpsBesideTheFile)
         const Mesh& mesh = *scene.getMesh(0);
         EXPECT_EQ(mesh.getVertexCount(), 4);
         EXPECT_EQ(mesh.faces[0].uvB.x, 1.0f) << "face corners get their vertices' coordinates";
-        EXPECT_EQ(mesh.stagePolygons[5].size(), static_cast<size_t>(mesh.getFaceCount()));
-        EXPECT_GE(mesh.triangles.size(), static_cast<size_t>(21 * mesh.getFaceCount()));
+        EXPECT_EQ(mesh.clipVertices.size(), static_cast<size_t>(mesh.getVertexCount())) << "buffers prepared";
         EXPECT_EQ(fx.target->width, 512);
         EXPECT_EQ(fx.target->height, 384);
         EXPECT_EQ(fx.clearColour, 0u);

@@ -2,6 +2,7 @@
 // textured and sprite modes, and meshes the pipeline must survive.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -9,6 +10,7 @@
 
 #include "model/mesh.h"
 #include "render/depth_buffer.h"
+#include "render/face_triangles.h"
 #include "render/int_depth_buffer.h"
 #include "render/int_depth_fill.h"
 #include "render/mesh_draw.h"
@@ -27,6 +29,18 @@ constexpr uint32_t kBackground = 0x00123456;
 std::vector<Vector3> screenTriangle(float z = -10.0f)
 {
     return {atScreen(100, 100, z), atScreen(150, 300, z), atScreen(300, 120, z)};
+}
+
+using Triangle = std::array<RenderVertex, 3>;
+
+// The triangles the clipped modes draw of the mesh as it was last
+// transformed, in drawing order, with their projected corners.
+template <CornerCarry carry = CornerCarry::kNothing>
+std::vector<Triangle> frameTriangles(Mesh& mesh)
+{
+    std::vector<Triangle> out;
+    forEachFaceTriangle<carry>(mesh, [&](const RenderVertex* c) { out.push_back({c[0], c[1], c[2]}); });
+    return out;
 }
 
 bool litNear(const SceneFixture& f, int x, int y, uint32_t background)
@@ -118,21 +132,21 @@ TEST(MeshDraw, FacesAreClippedToTheFrameAndFanned)
         mesh.lighting = 0;
         f.prepare();
         f.draw(mesh);
+        const std::vector<Triangle> triangles = frameTriangles(mesh);
+        const int entries = 3 * static_cast<int>(triangles.size());
         if (c.entries == kSome) {
-            EXPECT_GT(mesh.triangleVertexCount, 0);
-            EXPECT_EQ(mesh.triangleVertexCount % 3, 0);
+            EXPECT_GT(entries, 0);
         } else {
-            ASSERT_EQ(mesh.triangleVertexCount, c.entries);
+            ASSERT_EQ(entries, c.entries);
         }
-        for (int i = 0; i < mesh.triangleVertexCount; ++i) {
-            const Vector3& p = mesh.triangles[static_cast<size_t>(i)].position;
-            const float sx = p.x * 256.0f / p.z + 256.0f;
-            const float sy = 192.0f - p.y * 256.0f / p.z;
-            EXPECT_GT(sx, 0.49f);
-            EXPECT_LT(sx, 511.51f);
-            EXPECT_GT(sy, 0.49f);
-            EXPECT_LT(sy, 383.51f);
-            EXPECT_LT(p.z, 0.0f);
+        for (const Triangle& t : triangles) {
+            for (const RenderVertex& corner : t) {
+                EXPECT_GT(corner.position.x, 0.49f);
+                EXPECT_LT(corner.position.x, 511.51f);
+                EXPECT_GT(corner.position.y, 0.49f);
+                EXPECT_LT(corner.position.y, 383.51f);
+                EXPECT_LT(corner.position.z, 0.0f);
+            }
         }
         EXPECT_EQ(f.countNot(0) > 0, c.entries != 0);
     }
@@ -147,21 +161,26 @@ TEST(MeshDraw, FacesInsideTheFrustumKeepTheirCornerOrder)
     Mesh& mesh = f.addMesh(points, {{0, 1, 2}, {2, 0, 1}}, 1);
     f.prepare();
     f.draw(mesh);
-    ASSERT_EQ(mesh.triangleVertexCount, 6);
+    const std::vector<Triangle> triangles = frameTriangles(mesh);
+    ASSERT_EQ(triangles.size(), 2u);
     const int order[6] = {0, 1, 2, 2, 0, 1};
     for (int i = 0; i < 6; ++i) {
-        const Vector3& p = mesh.triangles[static_cast<size_t>(i)].position;
+        const Vector3& p = triangles[static_cast<size_t>(i / 3)][static_cast<size_t>(i % 3)].position;
         const Vector3& want = points[static_cast<size_t>(order[i])];
-        EXPECT_EQ(p.x, want.x);
-        EXPECT_EQ(p.y, want.y);
+        const Vector2 screen = projectToFrame(want);
+        EXPECT_EQ(p.x, screen.x);
+        EXPECT_EQ(p.y, screen.y);
         EXPECT_EQ(p.z, want.z);
     }
 }
 
 // Whatever short cut the pipeline takes, a face's triangles are those of its
-// six clips done one after another. The last cases are cut by one plane
-// with every corner just outside a later one: the rounded intersections of
-// the first cut land inside the later plane and leave a sliver there.
+// six clips done one after another: the same corners in the same order with
+// the same texture pairs and edge flags. The faces below are first cut by
+// each plane in turn (the skipped clips rotate the corners by one a plane);
+// the last two are cut by one plane with every corner just outside a later
+// one: the rounded intersections of the first cut land inside the later
+// plane and leave a sliver there.
 TEST(MeshDraw, FanMatchesTheSixClipsInTurn)
 {
     const std::vector<Vector3> cases[] = {
@@ -169,40 +188,60 @@ TEST(MeshDraw, FanMatchesTheSixClipsInTurn)
         {atScreen(-100, 200, -10), atScreen(200, 100, -10), atScreen(200, 300, -10)},
         {atScreen(-300, 100, -10), atScreen(-100, 100, -10), atScreen(-200, 300, -10)},
         {atScreen(-2000, -2000, -10), atScreen(3000, -2000, -10), atScreen(256, 3000, -10)},
+        {atScreen(300, 100, -10), atScreen(600, 200, -10), atScreen(300, 300, -10)},
+        {atScreen(100, 200, -10), atScreen(300, 200, -10), atScreen(200, 500, -10)},
+        {atScreen(300, 200, -10), atScreen(100, 200, -10), atScreen(200, -100, -10)},
+        {atScreen(100, 100, -5000), atScreen(300, 120, -15000), atScreen(150, 300, -8000)},
         {Vector3(-64.3621826f, 68.0381317f, -90.954361f), Vector3(-96.000679f, 62.8730392f, -84.0495911f),
          Vector3(135.371902f, 71.5686188f, -95.673912f)},
         {Vector3(25.8923264f, -16.274826f, -21.7564144f), Vector3(-24.5080204f, -18.1666203f, -24.2854023f),
          Vector3(-8.13532448f, -14.04566f, -18.7764263f)},
     };
+    const std::vector<Vector2> uvs = {{0.25f, 0.5f}, {1.0f, 0.75f}, {0.125f, 2.0f}};
+    const uint8_t flags[3] = {1, 0, 1};
     for (const std::vector<Vector3>& points : cases) {
         SCOPED_TRACE(testing::Message() << points[0].x << " " << points[0].y << " " << points[0].z);
         SceneFixture f;
-        Mesh& mesh = f.addMesh(points, {{0, 1, 2}}, 1);
-        mesh.lighting = 0;
+        Mesh& mesh = f.addMesh(points, {{0, 1, 2, flags[0], flags[1], flags[2]}}, 2, uvs);
         f.prepare();
         f.draw(mesh);
-
-        ClipPolygon stage[2] = {ClipPolygon(kClipStageSlots), ClipPolygon(kClipStageSlots)};
-        for (int i = 0; i < 3; ++i) {
-            stage[0].vertices[static_cast<size_t>(i)].position = points[static_cast<size_t>(i)];
-        }
-        stage[0].vertexCount = 3;
-        for (int k = 0; k < kClipStages; ++k) {
-            clipPolygon(&stage[(k + 1) % 2], &stage[k % 2], &frustumPlanes[k]);
-        }
-        const ClipPolygon& last = stage[kClipStages % 2];
-        std::vector<Vector3> fan;
-        for (int j = 0; j + 2 < last.vertexCount; ++j) {
-            for (int corner : {0, j + 1, j + 2}) {
-                fan.push_back(last.vertices[static_cast<size_t>(corner)].position);
+        for (bool wire : {false, true}) {
+            SCOPED_TRACE(wire ? "wire" : "filled");
+            ClipPolygon stage[2] = {ClipPolygon(kClipStageSlots), ClipPolygon(kClipStageSlots)};
+            for (int i = 0; i < 3; ++i) {
+                RenderVertex& v = stage[0].vertices[static_cast<size_t>(i)];
+                v.position = points[static_cast<size_t>(i)];
+                v.position.uv = uvs[static_cast<size_t>(i)];
+                v.edgeFlag = flags[i];
             }
-        }
-        ASSERT_EQ(mesh.triangleVertexCount, static_cast<int>(fan.size()));
-        for (size_t i = 0; i < fan.size(); ++i) {
-            const Vector3& p = mesh.triangles[i].position;
-            EXPECT_EQ(p.x, fan[i].x) << i;
-            EXPECT_EQ(p.y, fan[i].y) << i;
-            EXPECT_EQ(p.z, fan[i].z) << i;
+            stage[0].vertexCount = 3;
+            for (int k = 0; k < kClipStages; ++k) {
+                (wire ? clipPolygonWire : clipPolygon)(&stage[(k + 1) % 2], &stage[k % 2], &frustumPlanes[k]);
+            }
+            const ClipPolygon& last = stage[kClipStages % 2];
+            const int n = last.vertexCount;
+            const std::vector<Triangle> triangles =
+                wire ? frameTriangles<CornerCarry::kEdgeFlags>(mesh) : frameTriangles<CornerCarry::kTexCoords>(mesh);
+            ASSERT_EQ(static_cast<int>(triangles.size()), std::max(n - 2, 0));
+            for (int j = 0; j + 2 < n; ++j) {
+                const int fan[3] = {0, j + 1, j + 2};
+                // The fan's inner diagonals are not drawn.
+                const bool outer[3] = {j == 0, true, j + 3 == n};
+                for (int k = 0; k < 3; ++k) {
+                    const RenderVertex& want = last.vertices[static_cast<size_t>(fan[k])];
+                    const RenderVertex& got = triangles[static_cast<size_t>(j)][static_cast<size_t>(k)];
+                    const Vector2 screen = projectToFrame(want.position);
+                    EXPECT_EQ(got.position.x, screen.x) << j << "." << k;
+                    EXPECT_EQ(got.position.y, screen.y) << j << "." << k;
+                    EXPECT_EQ(got.position.z, want.position.z) << j << "." << k;
+                    if (wire) {
+                        EXPECT_EQ(got.edgeFlag, outer[k] ? want.edgeFlag : 0) << j << "." << k;
+                    } else {
+                        EXPECT_EQ(got.position.uv.x, want.position.uv.x) << j << "." << k;
+                        EXPECT_EQ(got.position.uv.y, want.position.uv.y) << j << "." << k;
+                    }
+                }
+            }
         }
     }
 }
@@ -504,7 +543,7 @@ TEST(MeshDraw, WireframesDrawEdgesToFarEndsOnTheBorder)
         SCOPED_TRACE(mode);
         SceneFixture f(0);
         Mesh& mesh = f.addMesh(points, {{0, 1, 2, 1, 0, 0}}, mode);
-        mesh.setRevealSpeed(0.5f);
+        mesh.revealStep = 0.5f;
         f.prepare();
         // The jittered wire shows the half at the edge's end vertex on its
         // third call.
@@ -531,21 +570,24 @@ TEST(MeshDraw, ClippedWireframeDrawsOnlyTheFacesOwnEdges)
         Mesh& mesh = f.addMesh(points, {{0, 1, 2, c.ab, c.bc, c.ca}}, 16);
         f.prepare();
         f.draw(mesh);
-        ASSERT_GE(mesh.triangleVertexCount, 6) << "clipped into more than one triangle";
-        // Every segment the mode draws lies on a flagged edge of the face.
+        const std::vector<Triangle> triangles = frameTriangles<CornerCarry::kEdgeFlags>(mesh);
+        ASSERT_GE(triangles.size(), 2u) << "clipped into more than one triangle";
+        // Every segment the mode draws lies on a flagged edge of the face,
+        // on the frame.
         auto onEdge = [&](const Vector3& p, int from, int to) {
-            const Vector3 a = points[static_cast<size_t>(from)];
-            const Vector3 d = points[static_cast<size_t>(to)] - a;
-            const Vector3 off = (p - a).cross(d);
-            return off.length() < 1e-3f * d.length() * d.length();
+            const Vector2 a = projectToFrame(points[static_cast<size_t>(from)]);
+            const Vector2 b = projectToFrame(points[static_cast<size_t>(to)]);
+            const Vector2 d(b.x - a.x, b.y - a.y);
+            const Vector2 off(p.x - a.x, p.y - a.y);
+            return std::fabs(off.cross(d)) < 1e-3f * d.lengthSq();
         };
         const int edges[3][2] = {{0, 1}, {1, 2}, {2, 0}};
         const uint8_t flags[3] = {c.ab, c.bc, c.ca};
         int drawn = 0;
-        for (int t = 0; t < mesh.triangleVertexCount; t += 3) {
+        for (size_t t = 0; t < triangles.size(); ++t) {
             for (int e = 0; e < 3; ++e) {
-                const RenderVertex& from = mesh.triangles[static_cast<size_t>(t + e)];
-                const RenderVertex& to = mesh.triangles[static_cast<size_t>(t + (e + 1) % 3)];
+                const RenderVertex& from = triangles[t][static_cast<size_t>(e)];
+                const RenderVertex& to = triangles[t][static_cast<size_t>((e + 1) % 3)];
                 if (from.edgeFlag != 1) {
                     continue;
                 }
@@ -613,7 +655,7 @@ TEST(MeshDraw, JitteredWireGrowsTheNewestFaceFromItsEndVertices)
     // Only the edge a -> b, from x = 100 to x = 400 on row 200.
     Mesh& mesh = f.addMesh({atScreen(100, 200, -10), atScreen(400, 200, -10), atScreen(250, 300, -10)},
                            {{0, 1, 2, 1, 0, 0}}, -1);
-    mesh.setRevealSpeed(0.5f);
+    mesh.revealStep = 0.5f;
     f.prepare();
     f.draw(mesh); // fraction 0.5, nothing revealed
     EXPECT_EQ(f.countNot(0), 0);
@@ -660,7 +702,7 @@ TEST(MeshDraw, BrokenMeshesDrawSafely)
             SceneFixture f;
             f.addTexturedMaterial(4, 4, [](int, int) { return 0xFFFFFFFFu; });
             Mesh& mesh = f.addMesh(c.points, c.faces, mode, {{0, 0}, {1, 0}, {0, 1}});
-            mesh.setRevealSpeed(0.6f);
+            mesh.revealStep = 0.6f;
             mesh.depthTest = static_cast<uint8_t>(mode == 1 ? 0 : 1);
             if (c.prepared) {
                 f.prepare();
@@ -668,7 +710,6 @@ TEST(MeshDraw, BrokenMeshesDrawSafely)
             for (int i = 0; i < 4; ++i) {
                 f.draw(mesh);
             }
-            EXPECT_LE(mesh.triangleVertexCount, static_cast<int>(mesh.triangles.size()));
         }
     }
 }
