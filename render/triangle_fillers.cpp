@@ -20,7 +20,7 @@ int writtenEnd = kRenderHeight;
 CornerOrder scanTriangle(const RenderVertex* corners)
 {
     resetWrittenEdgeRows();
-    return scanTriangleEdges(leftEdges, rightEdges, corners, scanEdge);
+    return scanTriangleEdges<true>(leftEdges, rightEdges, corners, perspectiveValues);
 }
 
 } // namespace
@@ -63,6 +63,29 @@ void resetEdgeTables()
     writtenEnd = 0;
 }
 
+namespace {
+
+// The runs of the triangle being filled, one per row at most; the span
+// loops take them all in one call.
+SpanRun spanRuns[kRenderHeight];
+
+// Walks the rows of the triangle whose edges are in the tables into
+// spanRuns; gives how many there are.
+int collectRuns(uint32_t* pixels, int width, int rowLimit, float topY, float bottomY)
+{
+    int n = 0;
+    walkSpans(leftEdges, rightEdges, topY, bottomY, rowLimit, width,
+              [&](int row, int x0, int x1, EdgeValues at, EdgeValues step) {
+                  const long start = static_cast<long>(row) * width + x0;
+                  spanRuns[n++] = SpanRun{pixels + start, depthBuffer + start, x1 - x0,   at[kLaneQ],
+                                          at[kLaneU],     at[kLaneV],          step[kLaneQ], step[kLaneU],
+                                          step[kLaneV]};
+              });
+    return n;
+}
+
+} // namespace
+
 void fillTriangleDepth(uint32_t* pixels, int width, int height, const RenderVertex* corners, uint32_t colour)
 {
     const int rowLimit = depthTargetRows(width, height);
@@ -70,19 +93,8 @@ void fillTriangleDepth(uint32_t* pixels, int width, int height, const RenderVert
         return;
     }
     const CornerOrder o = scanTriangle(corners);
-    walkSpans<false>(leftEdges, rightEdges, corners[o.top].position.y, corners[o.bottom].position.y, rowLimit, width,
-                     [&](int row, int x0, int x1, EdgeValues at, EdgeValues step) {
-                         uint32_t* line = pixels + static_cast<long>(row) * width;
-                         float* depth = depthBuffer + static_cast<long>(row) * width;
-                         float q = at.q;
-                         for (int x = x0; x < x1; ++x) {
-                             if (depth[x] > q) {
-                                 line[x] = colour;
-                                 depth[x] = q;
-                             }
-                             q += step.q;
-                         }
-                     });
+    const int n = collectRuns(pixels, width, rowLimit, corners[o.top].position.y, corners[o.bottom].position.y);
+    spanKernels().solid(spanRuns, n, colour);
 }
 
 void drawTexturedTriangle(uint32_t* pixels, int width, int height, const RenderVertex* corners,
@@ -93,35 +105,10 @@ void drawTexturedTriangle(uint32_t* pixels, int width, int height, const RenderV
         return;
     }
     const CornerOrder o = scanTriangle(corners);
+    const int n = collectRuns(pixels, width, rowLimit, corners[o.top].position.y, corners[o.bottom].position.y);
     // The wrap is a mask: exact for power-of-two sizes, and for any other
     // size still an index inside the texture.
-    const int maskU = texWidth - 1;
-    const int maskV = texHeight - 1;
-    const float scaleU = static_cast<float>(texWidth);
-    const float scaleV = static_cast<float>(texHeight);
-    walkSpans<true>(leftEdges, rightEdges, corners[o.top].position.y, corners[o.bottom].position.y, rowLimit, width,
-                    [&](int row, int x0, int x1, EdgeValues at, EdgeValues step) {
-                        uint32_t* line = pixels + static_cast<long>(row) * width;
-                        float* depth = depthBuffer + static_cast<long>(row) * width;
-                        float q = at.q;
-                        float u = at.u;
-                        float v = at.v;
-                        for (int x = x0; x < x1; ++x) {
-                            // The depth test comes first, so hidden pixels cost no
-                            // division.
-                            if (depth[x] > q) {
-                                const float zz = 1.0f / q;
-                                const int tu = truncToInt(u * zz * scaleU) & maskU;
-                                const int tv = truncToInt(v * zz * scaleV) & maskV;
-                                const uint32_t texel = texels[static_cast<long>(tv) * texWidth + tu];
-                                if (texel != kTransparentTexel) {
-                                    line[x] = texel;
-                                    depth[x] = q;
-                                }
-                            }
-                            q += step.q;
-                            u += step.u;
-                            v += step.v;
-                        }
-                    });
+    const SpanTexture texture{texels, texWidth, texWidth - 1, texHeight - 1, static_cast<float>(texWidth),
+                              static_cast<float>(texHeight)};
+    spanKernels().textured(spanRuns, n, texture);
 }
