@@ -183,8 +183,9 @@ void BM_TexturedSpans(benchmark::State& state)
     const SpanKernels& kernels = spanKernels();
     for (auto _ : state) {
         clearDepthBuffer();
-        forEachRun(static_cast<int>(state.range(0)), [&](const SpanRun* runs, int n) { kernels.textured(runs, n, texture); },
-                   frame);
+        forEachRun(
+            static_cast<int>(state.range(0)), [&](const SpanRun* runs, int n) { kernels.textured(runs, n, texture); },
+            frame);
         benchmark::ClobberMemory();
     }
     frameCounters(state, 0);
@@ -199,8 +200,9 @@ void BM_SolidSpans(benchmark::State& state)
     const SpanKernels& kernels = spanKernels();
     for (auto _ : state) {
         clearDepthBuffer();
-        forEachRun(static_cast<int>(state.range(0)), [&](const SpanRun* runs, int n) { kernels.solid(runs, n, 0x00C03030u); },
-                   frame);
+        forEachRun(
+            static_cast<int>(state.range(0)), [&](const SpanRun* runs, int n) { kernels.solid(runs, n, 0x00C03030u); },
+            frame);
         benchmark::ClobberMemory();
     }
     frameCounters(state, 0);

@@ -19,32 +19,32 @@ class Stepped {
 public:
     Stepped(float first, float step) : step_(_mm256_set1_ps(step)), stepScalar_(step) { aim(first); }
 
-    // The values of the next eight pixels.
-    __m256 next()
+    __m256 guess() const
     {
         // Lane 0 is the first value itself, whatever the offsets hold.
-        const __m256 guess = _mm256_blend_ps(_mm256_add_ps(first_, offsets_), first_, 1);
-        const __m256 stepped = _mm256_add_ps(guess, step_);
+        return _mm256_blend_ps(_mm256_add_ps(first_, offsets_), first_, 1);
+    }
+
+    // All ones in lanes 0 to 6 where the guess holds: the lane plus the step
+    // (given in stepped) is the next lane.
+    __m256i holds(__m256 guess, __m256& stepped) const
+    {
+        stepped = _mm256_add_ps(guess, step_);
         const __m256i following =
             _mm256_permutevar8x32_epi32(_mm256_castps_si256(guess), _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 7));
-        const __m256i same = _mm256_cmpeq_epi32(_mm256_castps_si256(stepped), following);
-        if ((_mm256_movemask_ps(_mm256_castsi256_ps(same)) & 0x7F) == 0x7F) {
-            first_ = _mm256_permutevar8x32_ps(stepped, _mm256_set1_epi32(7));
+        return _mm256_cmpeq_epi32(_mm256_castps_si256(stepped), following);
+    }
+
+    // After a guess that held: the next eight start where lane 7 steps to.
+    void moveOn(__m256 stepped) { first_ = _mm256_permutevar8x32_ps(stepped, _mm256_set1_epi32(7)); }
+
+    // The values of the eight, after a check of several quantities failed.
+    __m256 settle(__m256 guess, __m256 stepped)
+    {
+        if ((_mm256_movemask_ps(_mm256_castsi256_ps(holds(guess, stepped))) & 0x7F) == 0x7F) {
+            moveOn(stepped);
             return guess;
         }
-        return oneAtATime();
-    }
-
-private:
-    void aim(float first)
-    {
-        first_ = _mm256_set1_ps(first);
-        const float moved = (first + stepScalar_) - first;
-        offsets_ = _mm256_mul_ps(_mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_ps(moved));
-    }
-
-    __m256 oneAtATime()
-    {
         alignas(32) float values[8];
         float value = _mm256_cvtss_f32(first_);
         for (float& v : values) {
@@ -55,14 +55,46 @@ private:
         return _mm256_load_ps(values);
     }
 
+private:
+    void aim(float first)
+    {
+        first_ = _mm256_set1_ps(first);
+        const float moved = (first + stepScalar_) - first;
+        offsets_ = _mm256_mul_ps(_mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_ps(moved));
+    }
+
     __m256 first_;
     __m256 offsets_;
     __m256 step_;
     float stepScalar_;
 };
 
+// The values of the next eight pixels of each quantity, checked together.
+template <int N>
+void nextValues(Stepped (&stepped)[N], __m256 (&values)[N])
+{
+    __m256 next[N];
+    __m256i held = _mm256_set1_epi32(-1);
+    for (int i = 0; i < N; ++i) {
+        values[i] = stepped[i].guess();
+        held = _mm256_and_si256(held, stepped[i].holds(values[i], next[i]));
+    }
+    if ((_mm256_movemask_ps(_mm256_castsi256_ps(held)) & 0x7F) == 0x7F) {
+        for (int i = 0; i < N; ++i) {
+            stepped[i].moveOn(next[i]);
+        }
+        return;
+    }
+    for (int i = 0; i < N; ++i) {
+        values[i] = stepped[i].settle(values[i], next[i]);
+    }
+}
+
 // Lanes 0 .. left - 1 all ones: the pixels of a block that lie in the run.
-__m256i inRun(int left) { return _mm256_cmpgt_epi32(_mm256_set1_epi32(left), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)); }
+__m256i inRun(int left)
+{
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(left), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
 
 void texturedRuns(const SpanRun* runs, int count, const SpanTexture& texture)
 {
@@ -84,13 +116,13 @@ void texturedRuns(const SpanRun* runs, int count, const SpanTexture& texture)
         uint32_t* const line = run->line;
         float* const depth = run->depth;
         const int pixels = run->count;
-        Stepped q(run->q, run->dq);
-        Stepped u(run->u, run->du);
-        Stepped v(run->v, run->dv);
+        Stepped quantities[3] = {{run->q, run->dq}, {run->u, run->du}, {run->v, run->dv}};
         for (int x = 0; x < pixels; x += 8) {
-            const __m256 qs = q.next();
-            const __m256 us = u.next();
-            const __m256 vs = v.next();
+            __m256 values[3];
+            nextValues(quantities, values);
+            const __m256 qs = values[0];
+            const __m256 us = values[1];
+            const __m256 vs = values[2];
             const __m256i inside = inRun(pixels - x);
             const __m256 stored = _mm256_maskload_ps(depth + x, inside);
             const __m256i nearer =
@@ -119,9 +151,11 @@ void solidRuns(const SpanRun* runs, int count, uint32_t colour)
         uint32_t* const line = run->line;
         float* const depth = run->depth;
         const int pixels = run->count;
-        Stepped q(run->q, run->dq);
+        Stepped quantities[1] = {{run->q, run->dq}};
         for (int x = 0; x < pixels; x += 8) {
-            const __m256 qs = q.next();
+            __m256 values[1];
+            nextValues(quantities, values);
+            const __m256 qs = values[0];
             const __m256i inside = inRun(pixels - x);
             const __m256 stored = _mm256_maskload_ps(depth + x, inside);
             const __m256i nearer =

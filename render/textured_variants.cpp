@@ -7,7 +7,10 @@
 
 namespace {
 
-EdgeValues affineValues(const RenderVertex& c) { return EdgeValues{c.position.x, 0.0f, c.position.uv.x, c.position.uv.y}; }
+EdgeValues affineValues(const RenderVertex& c)
+{
+    return EdgeValues{c.position.x, 0.0f, c.position.uv.x, c.position.uv.y};
+}
 
 int clampIndex(int i, int size) { return i < 0 ? 0 : (i >= size ? size - 1 : i); }
 
@@ -48,25 +51,25 @@ void drawTexturedTriangleAffine(uint32_t* pixels, int width, int height, const R
     const float scaleU = static_cast<float>(texWidth);
     const float scaleV = static_cast<float>(texHeight);
     walkSpans(leftEdges, rightEdges, corners[o.top].position.y, corners[o.bottom].position.y, rowLimit, width,
-                    [&](int row, int x0, int x1, EdgeValues at, EdgeValues step) {
-                        uint32_t* line = pixels + static_cast<long>(row) * width;
-                        float* depth = depthBuffer + static_cast<long>(row) * width;
-                        float u = at[kLaneU];
-                        float v = at[kLaneV];
-                        for (int x = x0; x < x1; ++x) {
-                            const int tu = truncToInt(u * scaleU);
-                            const int tv = truncToInt(v * scaleV);
-                            if (depth[x] > q && tu >= 0 && tu < texWidth && tv >= 0 && tv < texHeight) {
-                                const uint32_t texel = texels[static_cast<long>(tv) * texWidth + tu];
-                                if (texel != kTransparentTexel) {
-                                    line[x] = texel;
-                                    depth[x] = q;
-                                }
-                            }
-                            u += step[kLaneU];
-                            v += step[kLaneV];
-                        }
-                    });
+              [&](int row, int x0, int x1, EdgeValues at, EdgeValues step) {
+                  uint32_t* line = pixels + static_cast<long>(row) * width;
+                  float* depth = depthBuffer + static_cast<long>(row) * width;
+                  float u = at[kLaneU];
+                  float v = at[kLaneV];
+                  for (int x = x0; x < x1; ++x) {
+                      const int tu = truncToInt(u * scaleU);
+                      const int tv = truncToInt(v * scaleV);
+                      if (depth[x] > q && tu >= 0 && tu < texWidth && tv >= 0 && tv < texHeight) {
+                          const uint32_t texel = texels[static_cast<long>(tv) * texWidth + tu];
+                          if (texel != kTransparentTexel) {
+                              line[x] = texel;
+                              depth[x] = q;
+                          }
+                      }
+                      u += step[kLaneU];
+                      v += step[kLaneV];
+                  }
+              });
 }
 
 void drawTexturedTriangleClamped(uint32_t* pixels, int width, int height, const RenderVertex* corners,
@@ -82,19 +85,19 @@ void drawTexturedTriangleClamped(uint32_t* pixels, int width, int height, const 
     const float scaleU = static_cast<float>(texWidth);
     const float scaleV = static_cast<float>(texHeight);
     walkSpans(t.left, t.right, corners[o.top].position.y, corners[o.bottom].position.y, rowLimit, width,
-                    [&](int row, int x0, int x1, EdgeValues at, EdgeValues step) {
-                        uint32_t* line = pixels + static_cast<long>(row) * width;
-                        float q = at[kLaneQ];
-                        float u = at[kLaneU];
-                        float v = at[kLaneV];
-                        for (int x = x0; x < x1; ++x) {
-                            const float zz = 1.0f / q;
-                            const int tu = clampIndex(truncToInt(u * zz * scaleU), texWidth);
-                            const int tv = clampIndex(truncToInt(v * zz * scaleV), texHeight);
-                            line[x] = texels[static_cast<long>(tv) * texWidth + tu];
-                            q += step[kLaneQ];
-                            u += step[kLaneU];
-                            v += step[kLaneV];
-                        }
-                    });
+              [&](int row, int x0, int x1, EdgeValues at, EdgeValues step) {
+                  uint32_t* line = pixels + static_cast<long>(row) * width;
+                  float q = at[kLaneQ];
+                  float u = at[kLaneU];
+                  float v = at[kLaneV];
+                  for (int x = x0; x < x1; ++x) {
+                      const float zz = 1.0f / q;
+                      const int tu = clampIndex(truncToInt(u * zz * scaleU), texWidth);
+                      const int tv = clampIndex(truncToInt(v * zz * scaleV), texHeight);
+                      line[x] = texels[static_cast<long>(tv) * texWidth + tu];
+                      q += step[kLaneQ];
+                      u += step[kLaneU];
+                      v += step[kLaneV];
+                  }
+              });
 }
