@@ -152,8 +152,10 @@ void BM_FlatDepthTriangles(benchmark::State& state)
 }
 
 // The span loops alone: every row of the frame in runs of state.range(0)
-// pixels, 1/z, u/z and v/z stepping as across a receding plane (about one
-// texel of a 256 x 256 texture per pixel).
+// pixels, handed over a row at a time, 1/z, u/z and v/z stepping as across a
+// receding plane (about one texel of a 256 x 256 texture per pixel). Runs
+// side by side in a row are the worst case for the eight-wide loop, whose
+// masked reads of a run's depths wait for the writes of the run before.
 void forEachRun(int length, const std::function<void(const SpanRun*, int)>& draw, Frame& frame)
 {
     std::vector<SpanRun> row;

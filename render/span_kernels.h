@@ -2,10 +2,11 @@
 
 #include <cstdint>
 
-// The per-pixel loops of the depth-tested triangle fillers, one row's run at
-// a time. One table per instruction set; the widest one the processor runs
-// is chosen at first use. Every table gives the same bits: each pixel does
-// exactly the single-precision operations of the plain loop, in its order.
+// The per-pixel loops of the depth-tested triangle fillers, over the runs of
+// one triangle's rows. One table per instruction set; the widest one the
+// processor runs is chosen at first use. Every table gives the same bits:
+// each pixel does exactly the single-precision operations of the plain loop,
+// in its order, and the runs of a triangle share no pixel.
 //
 // Plain aggregates only: the AVX2 table's file includes this header, and an
 // inline function compiled there could be picked for everyone else.
