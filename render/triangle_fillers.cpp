@@ -110,5 +110,11 @@ void drawTexturedTriangle(uint32_t* pixels, int width, int height, const RenderV
     // size still an index inside the texture.
     const SpanTexture texture{texels, texWidth, texWidth - 1, texHeight - 1, static_cast<float>(texWidth),
                               static_cast<float>(texHeight)};
-    spanKernels().textured(spanRuns, n, texture);
+    // A wide loop reads a block's texels before it writes the block's
+    // pixels; a texture inside the target itself goes through the plain
+    // loop, which reads each texel after the pixels before it are written.
+    const auto address = [](const uint32_t* p) { return reinterpret_cast<uintptr_t>(p); };
+    const bool textureInTarget = address(texels) < address(pixels + static_cast<long>(rowLimit) * width) &&
+                                 address(pixels) < address(texels + static_cast<long>(texWidth) * texHeight);
+    (textureInTarget ? scalarSpanKernels() : spanKernels()).textured(spanRuns, n, texture);
 }

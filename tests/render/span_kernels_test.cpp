@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "render/depth_buffer.h"
@@ -268,7 +269,7 @@ TEST(SpanKernels, EveryTableDrawsTheRulesOfThePixelStep)
 }
 
 // Whole triangles, on and off the frame, through each table: the same frame
-// and the same depth buffer.
+// and the same depth buffer, also where the frame is its own texture.
 TEST(SpanKernels, TrianglesDrawTheSameThroughEveryTable)
 {
     const std::vector<const SpanKernels*> wide = wideKernels();
@@ -303,12 +304,24 @@ TEST(SpanKernels, TrianglesDrawTheSameThroughEveryTable)
             const Texture& tex = texs[t.texture];
             if (i % 3 == 0) {
                 fillTriangleDepth(frame.data(), 512, 384, t.c, t.colour);
+            } else if (i % 7 == 0) {
+                // The frame as its own texture, read while it is drawn.
+                drawTexturedTriangle(frame.data(), 512, 384, t.c, frame.data() + 512 * 64, 512, 256);
             } else {
                 drawTexturedTriangle(frame.data(), 512, 384, t.c, tex.texels.data(), tex.width, tex.height);
             }
         }
         depth.assign(depthBuffer, depthBuffer + kDepthBufferSide * kDepthBufferSide);
     };
+    // Seventh, so drawn with the frame as its texture: every pixel samples
+    // the pixel left of it, drawn just before.
+    Triangle smear{};
+    const std::tuple<int, float, float> smearCorners[] = {{0, 100.0f, 200.0f}, {1, 300.0f, 210.0f}, {2, 120.0f, 260.0f}};
+    for (auto [k, x, y] : smearCorners) {
+        smear.c[k].position.set(x, y, -1.0f);
+        smear.c[k].position.uv.set((x - 0.5f) / 512.0f, (y - 64.0f + 0.5f) / 256.0f);
+    }
+    triangles.insert(triangles.begin() + 7, smear);
     const SpanKernels& original = spanKernels();
     std::vector<uint32_t> plainFrame;
     std::vector<float> plainDepth;
