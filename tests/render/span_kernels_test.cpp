@@ -194,49 +194,49 @@ std::vector<Texture> textures(Inputs& in)
     return t;
 }
 
-} // namespace
-
-TEST(SpanKernels, TexturedRunsMatchThePlainLoopBitForBit)
+// Random runs drawn by each wide table and by the plain one, from the same
+// buffers: draw(kernels, runs) draws them through one table, after
+// prepare(inputs) has chosen what the trial draws with.
+template <typename Prepare, typename Draw>
+void compareWithPlainLoop(unsigned seed, Prepare&& prepare, Draw&& draw)
 {
     const std::vector<const SpanKernels*> wide = wideKernels();
     if (wide.empty()) {
         GTEST_SKIP() << "the processor runs only the plain loops";
     }
-    Inputs in(3);
-    const std::vector<Texture> texs = textures(in);
+    Inputs in(seed);
     for (int trial = 0; trial < 3000; ++trial) {
         Buffers start;
         const std::vector<SpanRun> runs = randomRuns(in, start);
-        const Texture& tex = texs[in.pick(static_cast<unsigned>(texs.size()))];
+        prepare(in);
         Buffers plain = start;
-        scalarSpanKernels().textured(movedTo(runs, start, plain).data(), kRows, tex.forRuns());
+        draw(scalarSpanKernels(), movedTo(runs, start, plain).data());
         for (const SpanKernels* kernels : wide) {
             Buffers out = start;
-            kernels->textured(movedTo(runs, start, out).data(), kRows, tex.forRuns());
+            draw(*kernels, movedTo(runs, start, out).data());
             ASSERT_TRUE(out == plain) << kernels->name << ", trial " << trial;
         }
     }
 }
 
+} // namespace
+
+TEST(SpanKernels, TexturedRunsMatchThePlainLoopBitForBit)
+{
+    Inputs texelSource(3);
+    const std::vector<Texture> texs = textures(texelSource);
+    const Texture* tex = nullptr;
+    compareWithPlainLoop(
+        3, [&](Inputs& in) { tex = &texs[in.pick(static_cast<unsigned>(texs.size()))]; },
+        [&](const SpanKernels& kernels, const SpanRun* runs) { kernels.textured(runs, kRows, tex->forRuns()); });
+}
+
 TEST(SpanKernels, SolidRunsMatchThePlainLoopBitForBit)
 {
-    const std::vector<const SpanKernels*> wide = wideKernels();
-    if (wide.empty()) {
-        GTEST_SKIP() << "the processor runs only the plain loops";
-    }
-    Inputs in(4);
-    for (int trial = 0; trial < 3000; ++trial) {
-        Buffers start;
-        const std::vector<SpanRun> runs = randomRuns(in, start);
-        const uint32_t colour = in.word();
-        Buffers plain = start;
-        scalarSpanKernels().solid(movedTo(runs, start, plain).data(), kRows, colour);
-        for (const SpanKernels* kernels : wide) {
-            Buffers out = start;
-            kernels->solid(movedTo(runs, start, out).data(), kRows, colour);
-            ASSERT_TRUE(out == plain) << kernels->name << ", trial " << trial;
-        }
-    }
+    uint32_t colour = 0;
+    compareWithPlainLoop(
+        4, [&](Inputs& in) { colour = in.word(); },
+        [&](const SpanKernels& kernels, const SpanRun* runs) { kernels.solid(runs, kRows, colour); });
 }
 
 // The plain loop's own rules, on one run: the depth test first, transparent
