@@ -166,9 +166,9 @@ void forEachRun(int length, const std::function<void(const SpanRun*, int)>& draw
             const float q = 1.0f / z;
             const int n = length < kWidth - x ? length : kWidth - x;
             const long start = static_cast<long>(y) * kWidth + x;
-            row.push_back(SpanRun{frame.pixels.data() + start, depthBuffer + start, n, q,
-                                  static_cast<float>(x) / 256.0f * q, static_cast<float>(y) / 256.0f * q, q * 1e-4f,
-                                  q / 256.0f, q * 1e-3f});
+            const SpanValues at{static_cast<float>(x) / 256.0f * q, static_cast<float>(y) / 256.0f * q, 0.0f, q};
+            const SpanValues step{q / 256.0f, q * 1e-3f, 0.0f, q * 1e-4f};
+            row.push_back(SpanRun{frame.pixels.data() + start, depthBuffer + start, n, at, step});
         }
         draw(row.data(), static_cast<int>(row.size()));
     }

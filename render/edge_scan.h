@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstring>
+
 #include "model/render_vertex.h"
 #include "render/raster_limits.h"
 #include "sequencer/truncate.h"
@@ -8,14 +10,24 @@
 // quantities interpolated with it (1/z, u/z, v/z for the perspective-correct
 // fillers; the depth lane unused and u, v for the affine one). One vector, so
 // that one instruction does what four single-precision operations do: each
-// lane gets exactly the bits its own scalar operation gives.
+// lane gets exactly the bits its own scalar operation gives. The lanes lie
+// as in a table end (u/z, v/z, column) and in a SpanRun's values.
 using EdgeValues = float __attribute__((vector_size(16)));
-constexpr int kLaneX = 0;
-constexpr int kLaneQ = 1;
-constexpr int kLaneU = 2;
-constexpr int kLaneV = 3;
+constexpr int kLaneU = 0;
+constexpr int kLaneV = 1;
+constexpr int kLaneX = 2;
+constexpr int kLaneQ = 3;
 
 inline EdgeValues splat(float f) { return EdgeValues{f, f, f, f}; }
+
+// A table end's u/z, v/z, column and, in place of its unused y, 1/z.
+inline EdgeValues endValues(const Vector3& end)
+{
+    EdgeValues e;
+    std::memcpy(&e, &end.uv.x, sizeof e);
+    e[kLaneQ] = end.z;
+    return e;
+}
 
 // Steps an edge from row trunc(ay) down to row trunc(by - ay + trunc(ay))
 // into a pair of 384-row edge tables: each row's left end takes the values
@@ -81,7 +93,7 @@ inline void resetEdgeRows(RenderVertex* left, RenderVertex* right, float leftX)
 // The perspective-correct values of a corner: 1/z, u/z and v/z.
 inline EdgeValues perspectiveValues(const RenderVertex& c)
 {
-    EdgeValues e = EdgeValues{1.0f, 1.0f, c.position.uv.x, c.position.uv.y} / splat(c.position.z);
+    EdgeValues e = EdgeValues{c.position.uv.x, c.position.uv.y, 1.0f, 1.0f} / splat(c.position.z);
     e[kLaneX] = c.position.x;
     return e;
 }
@@ -167,9 +179,9 @@ void walkSpans(const RenderVertex* left, const RenderVertex* right, float topY, 
         if (cols.begin >= cols.end) {
             continue;
         }
-        // The x lane is unused: the span's columns are already known.
-        EdgeValues at = EdgeValues{0.0f, l.z, l.uv.x, l.uv.y};
-        const EdgeValues step = (EdgeValues{0.0f, rt.z, rt.uv.x, rt.uv.y} - at) / splat(width);
+        // The column lane goes unused: the span's columns are known.
+        EdgeValues at = endValues(l);
+        const EdgeValues step = (endValues(rt) - at) / splat(width);
         advanceBy(at, step, cols.skipped);
         span(r, cols.begin, cols.end, at, step);
     }

@@ -9,9 +9,9 @@ void texturedRuns(const SpanRun* runs, int count, const SpanTexture& texture)
     for (const SpanRun* run = runs; run != runs + count; ++run) {
         uint32_t* const line = run->line;
         float* const depth = run->depth;
-        float q = run->q;
-        float u = run->u;
-        float v = run->v;
+        float q = run->at.q;
+        float u = run->at.u;
+        float v = run->at.v;
         for (int x = 0; x < run->count; ++x) {
             // The depth test comes first, so hidden pixels cost no division.
             if (depth[x] > q) {
@@ -24,9 +24,9 @@ void texturedRuns(const SpanRun* runs, int count, const SpanTexture& texture)
                     depth[x] = q;
                 }
             }
-            q += run->dq;
-            u += run->du;
-            v += run->dv;
+            q += run->step.q;
+            u += run->step.u;
+            v += run->step.v;
         }
     }
 }
@@ -36,13 +36,13 @@ void solidRuns(const SpanRun* runs, int count, uint32_t colour)
     for (const SpanRun* run = runs; run != runs + count; ++run) {
         uint32_t* const line = run->line;
         float* const depth = run->depth;
-        float q = run->q;
+        float q = run->at.q;
         for (int x = 0; x < run->count; ++x) {
             if (depth[x] > q) {
                 line[x] = colour;
                 depth[x] = q;
             }
-            q += run->dq;
+            q += run->step.q;
         }
     }
 }

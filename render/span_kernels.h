@@ -15,14 +15,20 @@
 // picture without an alpha channel loads its black.
 constexpr uint32_t kTransparentTexel = 0xFF000000u;
 
-// count pixels from line[0] and depth[0] (same index); q = 1/z, u = u/z and
-// v = v/z at the first pixel, each stepped by its own addition per pixel.
+// u/z, v/z and 1/z, in the order the fillers' edge tables hold them, so that
+// a run is filled in with whole copies; the column between them goes unused.
+struct SpanValues {
+    float u, v, x, q;
+};
+
+// count pixels from line[0] and depth[0] (same index), the values `at` the
+// first pixel, each stepped by its own addition of `step` per pixel.
 struct SpanRun {
     uint32_t* line;
     float* depth;
     int count;
-    float q, u, v;
-    float dq, du, dv;
+    SpanValues at;
+    SpanValues step;
 };
 
 // texels rows packed, `width` per row; a texel index is trunc(u' * z *

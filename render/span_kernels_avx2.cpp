@@ -116,7 +116,7 @@ void texturedRuns(const SpanRun* runs, int count, const SpanTexture& texture)
         uint32_t* const line = run->line;
         float* const depth = run->depth;
         const int pixels = run->count;
-        Stepped quantities[3] = {{run->q, run->dq}, {run->u, run->du}, {run->v, run->dv}};
+        Stepped quantities[3] = {{run->at.q, run->step.q}, {run->at.u, run->step.u}, {run->at.v, run->step.v}};
         for (int x = 0; x < pixels; x += 8) {
             __m256 values[3];
             nextValues(quantities, values);
@@ -151,7 +151,7 @@ void solidRuns(const SpanRun* runs, int count, uint32_t colour)
         uint32_t* const line = run->line;
         float* const depth = run->depth;
         const int pixels = run->count;
-        Stepped quantities[1] = {{run->q, run->dq}};
+        Stepped quantities[1] = {{run->at.q, run->step.q}};
         for (int x = 0; x < pixels; x += 8) {
             __m256 values[1];
             nextValues(quantities, values);

@@ -9,7 +9,7 @@ namespace {
 
 EdgeValues affineValues(const RenderVertex& c)
 {
-    return EdgeValues{c.position.x, 0.0f, c.position.uv.x, c.position.uv.y};
+    return EdgeValues{c.position.uv.x, c.position.uv.y, c.position.x, 0.0f};
 }
 
 int clampIndex(int i, int size) { return i < 0 ? 0 : (i >= size ? size - 1 : i); }

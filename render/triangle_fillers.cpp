@@ -1,5 +1,7 @@
 #include "render/triangle_fillers.h"
 
+#include <cstring>
+
 #include "render/depth_buffer.h"
 #include "render/edge_scan.h"
 #include "render/raster_limits.h"
@@ -73,15 +75,19 @@ SpanRun spanRuns[kRenderHeight];
 // spanRuns; gives how many there are.
 int collectRuns(uint32_t* pixels, int width, int rowLimit, float topY, float bottomY)
 {
-    int n = 0;
+    static_assert(sizeof(SpanValues) == sizeof(EdgeValues));
+    SpanRun* run = spanRuns;
     walkSpans(leftEdges, rightEdges, topY, bottomY, rowLimit, width,
-              [&](int row, int x0, int x1, EdgeValues at, EdgeValues step) {
+              [pixels, width, &run](int row, int x0, int x1, EdgeValues at, EdgeValues step) {
                   const long start = static_cast<long>(row) * width + x0;
-                  spanRuns[n++] = SpanRun{pixels + start, depthBuffer + start, x1 - x0,   at[kLaneQ],
-                                          at[kLaneU],     at[kLaneV],          step[kLaneQ], step[kLaneU],
-                                          step[kLaneV]};
+                  run->line = pixels + start;
+                  run->depth = depthBuffer + start;
+                  run->count = x1 - x0;
+                  std::memcpy(&run->at, &at, sizeof at);
+                  std::memcpy(&run->step, &step, sizeof step);
+                  ++run;
               });
-    return n;
+    return static_cast<int>(run - spanRuns);
 }
 
 } // namespace

@@ -133,10 +133,10 @@ std::vector<SpanRun> randomRuns(Inputs& in, Buffers& b)
         run.line = b.pixels.data() + r * kRowCells + offset;
         run.depth = b.depth.data() + r * kRowCells + offset;
         run.count = in.length();
-        in.stepped(run.q, run.dq);
-        in.stepped(run.u, run.du);
-        in.stepped(run.v, run.dv);
-        const std::vector<float> own = steppedValues(run.q, run.dq, kRowCells - offset);
+        in.stepped(run.at.q, run.step.q);
+        in.stepped(run.at.u, run.step.u);
+        in.stepped(run.at.v, run.step.v);
+        const std::vector<float> own = steppedValues(run.at.q, run.step.q, kRowCells - offset);
         for (int x = 0; x < kRowCells - offset; ++x) {
             float& d = run.depth[x];
             switch (in.pick(6)) {
@@ -254,8 +254,8 @@ TEST(SpanKernels, EveryTableDrawsTheRulesOfThePixelStep)
         // has u = -0.25, which wraps to texel 3.
         uint32_t line[6] = {7, 7, 7, 7, 7, 7};
         float depth[6] = {kDepthEmpty, kDepthEmpty, -1.0f, -2.0f, kDepthEmpty, kDepthEmpty};
-        const SpanRun runs[2] = {{line, depth, 5, -1.0f, -0.0f, 0.0f, 0.0f, -0.25f, 0.0f},
-                                 {line + 5, depth + 5, 1, -1.0f, 0.25f, 0.0f, 0.0f, 0.0f, 0.0f}};
+        const SpanRun runs[2] = {{line, depth, 5, {-0.0f, 0.0f, 0.0f, -1.0f}, {-0.25f, 0.0f, 0.0f, 0.0f}},
+                                 {line + 5, depth + 5, 1, {0.25f, 0.0f, 0.0f, -1.0f}, {}}};
         kernels->textured(runs, 2, texture);
         // Pixel 1 samples the transparent texel, 2 meets an equal depth, 3 a
         // nearer one; texel 0x00000000 is drawn.
