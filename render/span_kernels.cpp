@@ -6,27 +6,37 @@ namespace {
 
 void texturedRuns(const SpanRun* runs, int count, const SpanTexture& texture)
 {
+    // Copies, so that the writes to the pixels cannot be taken for writes
+    // to any of these.
+    const uint32_t* const texels = texture.texels;
+    const long width = texture.width;
+    const int maskU = texture.maskU;
+    const int maskV = texture.maskV;
+    const float scaleU = texture.scaleU;
+    const float scaleV = texture.scaleV;
     for (const SpanRun* run = runs; run != runs + count; ++run) {
         uint32_t* const line = run->line;
         float* const depth = run->depth;
+        const int pixels = run->count;
+        const SpanValues step = run->step;
         float q = run->at.q;
         float u = run->at.u;
         float v = run->at.v;
-        for (int x = 0; x < run->count; ++x) {
+        for (int x = 0; x < pixels; ++x) {
             // The depth test comes first, so hidden pixels cost no division.
             if (depth[x] > q) {
                 const float zz = 1.0f / q;
-                const int tu = truncToInt(u * zz * texture.scaleU) & texture.maskU;
-                const int tv = truncToInt(v * zz * texture.scaleV) & texture.maskV;
-                const uint32_t texel = texture.texels[static_cast<long>(tv) * texture.width + tu];
+                const int tu = truncToInt(u * zz * scaleU) & maskU;
+                const int tv = truncToInt(v * zz * scaleV) & maskV;
+                const uint32_t texel = texels[tv * width + tu];
                 if (texel != kTransparentTexel) {
                     line[x] = texel;
                     depth[x] = q;
                 }
             }
-            q += run->step.q;
-            u += run->step.u;
-            v += run->step.v;
+            q += step.q;
+            u += step.u;
+            v += step.v;
         }
     }
 }
@@ -36,13 +46,15 @@ void solidRuns(const SpanRun* runs, int count, uint32_t colour)
     for (const SpanRun* run = runs; run != runs + count; ++run) {
         uint32_t* const line = run->line;
         float* const depth = run->depth;
+        const int pixels = run->count;
+        const float step = run->step.q;
         float q = run->at.q;
-        for (int x = 0; x < run->count; ++x) {
+        for (int x = 0; x < pixels; ++x) {
             if (depth[x] > q) {
                 line[x] = colour;
                 depth[x] = q;
             }
-            q += run->step.q;
+            q += step;
         }
     }
 }
