@@ -98,9 +98,15 @@ __m256i inRun(int left)
 
 void texturedRuns(const SpanRun* runs, int count, const SpanTexture& texture)
 {
-    // Texel indices are 32-bit lanes here; a texture too large for them goes
-    // through the plain loop.
-    if (static_cast<long long>(texture.width) * (texture.maskV + 1LL) > INT_MAX) {
+    // Runs of fewer than eight pixels on average go faster through the plain
+    // loop: setting up three guessed quantities per run costs more than the
+    // few pixels save. So does a texture too large for the 32-bit texel
+    // indices here.
+    long pixelCount = 0;
+    for (const SpanRun* run = runs; run != runs + count; ++run) {
+        pixelCount += run->count;
+    }
+    if (pixelCount < 8L * count || static_cast<long long>(texture.width) * (texture.maskV + 1LL) > INT_MAX) {
         scalarSpanKernels().textured(runs, count, texture);
         return;
     }

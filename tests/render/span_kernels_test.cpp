@@ -239,8 +239,9 @@ TEST(SpanKernels, SolidRunsMatchThePlainLoopBitForBit)
         [&](const SpanKernels& kernels, const SpanRun* runs) { kernels.solid(runs, kRows, colour); });
 }
 
-// The plain loop's own rules, on one run: the depth test first, transparent
-// texels skipped, equal depths kept, the texel index wrapped by the masks.
+// The plain loop's own rules, on runs long enough for every table's own
+// loop: the depth test first, transparent texels skipped, equal depths kept,
+// the texel index wrapped by the masks.
 TEST(SpanKernels, EveryTableDrawsTheRulesOfThePixelStep)
 {
     const uint32_t texels[4] = {0x11111111u, kTransparentTexel, 0x33333333u, 0x00000000u};
@@ -249,21 +250,24 @@ TEST(SpanKernels, EveryTableDrawsTheRulesOfThePixelStep)
     all.push_back(&scalarSpanKernels());
     for (const SpanKernels* kernels : all) {
         SCOPED_TRACE(kernels->name);
-        // z = -1 everywhere (q = -1); u steps a quarter of the texture per
-        // pixel from 0, so the fifth pixel wraps to texel 0; the second run
-        // has u = -0.25, which wraps to texel 3.
-        uint32_t line[6] = {7, 7, 7, 7, 7, 7};
-        float depth[6] = {kDepthEmpty, kDepthEmpty, -1.0f, -2.0f, kDepthEmpty, kDepthEmpty};
-        const SpanRun runs[2] = {{line, depth, 5, {-0.0f, 0.0f, 0.0f, -1.0f}, {-0.25f, 0.0f, 0.0f, 0.0f}},
-                                 {line + 5, depth + 5, 1, {0.25f, 0.0f, 0.0f, -1.0f}, {}}};
+        // z = -1 everywhere (q = -1); in the first run u steps a quarter of
+        // the texture per pixel from 0, so pixel k samples texel k & 3; the
+        // second run has u = -0.25, which wraps to texel 3.
+        std::vector<uint32_t> line(17, 7u);
+        std::vector<float> depth(17, kDepthEmpty);
+        depth[2] = -1.0f;
+        depth[3] = -2.0f;
+        const SpanValues along{-0.25f, 0.0f, 0.0f, 0.0f};
+        const SpanRun runs[2] = {{line.data(), depth.data(), 16, {-0.0f, 0.0f, 0.0f, -1.0f}, along},
+                                 {line.data() + 16, depth.data() + 16, 1, {0.25f, 0.0f, 0.0f, -1.0f}, {}}};
         kernels->textured(runs, 2, texture);
-        // Pixel 1 samples the transparent texel, 2 meets an equal depth, 3 a
-        // nearer one; texel 0x00000000 is drawn.
-        const uint32_t expected[6] = {0x11111111u, 7, 7, 7, 0x11111111u, 0x00000000u};
-        const float expectedDepth[6] = {-1.0f, kDepthEmpty, -1.0f, -2.0f, -1.0f, -1.0f};
-        for (int i = 0; i < 6; ++i) {
-            EXPECT_EQ(line[i], expected[i]) << i;
-            EXPECT_EQ(depth[i], expectedDepth[i]) << i;
+        for (int k = 0; k < 17; ++k) {
+            // Texel 1 is transparent, pixel 2 meets an equal depth and pixel
+            // 3 a nearer one; texel 0x00000000 is drawn.
+            const int texel = k < 16 ? k & 3 : 3;
+            const bool drawn = texel != 1 && k != 2 && k != 3;
+            EXPECT_EQ(line[k], drawn ? texels[texel] : 7u) << k;
+            EXPECT_EQ(depth[k], drawn ? -1.0f : (k == 2 ? -1.0f : k == 3 ? -2.0f : kDepthEmpty)) << k;
         }
     }
 }
@@ -316,7 +320,8 @@ TEST(SpanKernels, TrianglesDrawTheSameThroughEveryTable)
     // Seventh, so drawn with the frame as its texture: every pixel samples
     // the pixel left of it, drawn just before.
     Triangle smear{};
-    const std::tuple<int, float, float> smearCorners[] = {{0, 100.0f, 200.0f}, {1, 300.0f, 210.0f}, {2, 120.0f, 260.0f}};
+    const std::tuple<int, float, float> smearCorners[] = {
+        {0, 100.0f, 200.0f}, {1, 300.0f, 210.0f}, {2, 120.0f, 260.0f}};
     for (auto [k, x, y] : smearCorners) {
         smear.c[k].position.set(x, y, -1.0f);
         smear.c[k].position.uv.set((x - 0.5f) / 512.0f, (y - 64.0f + 0.5f) / 256.0f);
