@@ -100,8 +100,8 @@ void texturedRuns(const SpanRun* runs, int count, const SpanTexture& texture)
 {
     // Runs of fewer than eight pixels on average go faster through the plain
     // loop: setting up three guessed quantities per run costs more than the
-    // few pixels save. So does a texture too large for the 32-bit texel
-    // indices here.
+    // few pixels save. A texture too large for the 32-bit texel indices here
+    // goes there too.
     long pixelCount = 0;
     for (const SpanRun* run = runs; run != runs + count; ++run) {
         pixelCount += run->count;
