@@ -1,18 +1,24 @@
 // The 3D renderer's raster layer against a memcpy of one 512 x 384 frame.
 // Triangle benchmarks cover the whole frame once with triangles of one size
 // (pairs of right triangles tiling it), clearing the depth buffer first as
-// every frame does, so every pixel passes the depth test. Line, sprite and
-// flare benchmarks draw a fixed batch per iteration.
+// every frame does, so every pixel passes the depth test; the depth-tested
+// ones run each table of span loops the processor has (avx2:0 the plain
+// one, avx2:1 the eight-wide one, which hands textured runs that average
+// under eight pixels to the plain loop), and the span benchmarks time those
+// tables alone over the frame in runs of one length. Line, sprite and flare benchmarks draw a
+// fixed batch per iteration.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <vector>
 
 #include "model/image.h"
 #include "render/depth_buffer.h"
 #include "render/line_draw.h"
+#include "render/span_kernels.h"
 #include "render/triangle_fillers.h"
 #include "ratio_reporter.h"
 
@@ -36,7 +42,7 @@ RenderVertex corner(float x, float y, float z, float u, float v)
 
 // Two triangles per size x size cell of the frame, at depths that vary, with
 // texture coordinates running about one texel of a 256 x 256 texture per
-// pixel.
+// pixel (four of a 1024 x 1024 one).
 std::vector<RenderVertex> tiling(int size)
 {
     std::vector<RenderVertex> t;
@@ -58,12 +64,13 @@ std::vector<RenderVertex> tiling(int size)
     return t;
 }
 
-std::vector<uint32_t> checkerTexture()
+// A side x side checker of 16-texel squares.
+std::vector<uint32_t> checkerTexture(int side = 256)
 {
-    std::vector<uint32_t> t(256 * 256);
-    for (int y = 0; y < 256; ++y) {
-        for (int x = 0; x < 256; ++x) {
-            t[static_cast<size_t>(y * 256 + x)] = ((x / 16 + y / 16) & 1) != 0 ? 0xFFE0C040u : 0xFF3050A0u;
+    std::vector<uint32_t> t(static_cast<size_t>(side) * side);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            t[static_cast<size_t>(y) * side + x] = ((x / 16 + y / 16) & 1) != 0 ? 0xFFE0C040u : 0xFF3050A0u;
         }
     }
     return t;
@@ -95,15 +102,33 @@ void BM_ClearDepthBuffer(benchmark::State& state)
     }
 }
 
+// Runs the benchmark with the span loops of state.range(1): 0 the plain
+// ones, 1 the AVX2 ones; false (benchmark skipped) when the processor lacks
+// them.
+bool useKernelsOf(benchmark::State& state)
+{
+    const SpanKernels* kernels = state.range(1) == 0 ? &scalarSpanKernels() : avx2SpanKernels();
+    if (kernels == nullptr) {
+        state.SkipWithError("no AVX2 on this processor");
+        return false;
+    }
+    useSpanKernels(*kernels);
+    return true;
+}
+
 void BM_TexturedTriangles(benchmark::State& state)
 {
+    if (!useKernelsOf(state)) {
+        return;
+    }
     Frame frame;
     const std::vector<RenderVertex> corners = tiling(static_cast<int>(state.range(0)));
-    const std::vector<uint32_t> texture = checkerTexture();
+    const int side = static_cast<int>(state.range(2));
+    const std::vector<uint32_t> texture = checkerTexture(side);
     for (auto _ : state) {
         clearDepthBuffer();
         for (size_t i = 0; i < corners.size(); i += 3) {
-            drawTexturedTriangle(frame.pixels.data(), kWidth, kHeight, &corners[i], texture.data(), 256, 256);
+            drawTexturedTriangle(frame.pixels.data(), kWidth, kHeight, &corners[i], texture.data(), side, side);
         }
         benchmark::ClobberMemory();
     }
@@ -112,6 +137,9 @@ void BM_TexturedTriangles(benchmark::State& state)
 
 void BM_FlatDepthTriangles(benchmark::State& state)
 {
+    if (!useKernelsOf(state)) {
+        return;
+    }
     Frame frame;
     const std::vector<RenderVertex> corners = tiling(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -122,6 +150,65 @@ void BM_FlatDepthTriangles(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     frameCounters(state, corners.size() / 3);
+}
+
+// The span loops alone: every row of the frame in runs of state.range(0)
+// pixels, handed over a row at a time, 1/z, u/z and v/z stepping as across a
+// receding plane (about one texel of a 256 x 256 texture per pixel). Runs
+// side by side in a row are the worst case for the eight-wide loop, whose
+// masked reads of a run's depths wait for the writes of the run before.
+void forEachRun(int length, const std::function<void(const SpanRun*, int)>& draw, Frame& frame)
+{
+    std::vector<SpanRun> row;
+    for (int y = 0; y < kHeight; ++y) {
+        row.clear();
+        for (int x = 0; x < kWidth; x += length) {
+            const float z = -2.0f - static_cast<float>(y) / 64.0f;
+            const float q = 1.0f / z;
+            const int n = length < kWidth - x ? length : kWidth - x;
+            const long start = static_cast<long>(y) * kWidth + x;
+            const SpanValues at{static_cast<float>(x) / 256.0f * q, static_cast<float>(y) / 256.0f * q, 0.0f, q};
+            const SpanValues step{q / 256.0f, q * 1e-3f, 0.0f, q * 1e-4f};
+            row.push_back(SpanRun{frame.pixels.data() + start, depthBuffer + start, n, at, step});
+        }
+        draw(row.data(), static_cast<int>(row.size()));
+    }
+}
+
+void BM_TexturedSpans(benchmark::State& state)
+{
+    if (!useKernelsOf(state)) {
+        return;
+    }
+    Frame frame;
+    const std::vector<uint32_t> texels = checkerTexture();
+    const SpanTexture texture{texels.data(), 256, 255, 255, 256.0f, 256.0f};
+    const SpanKernels& kernels = spanKernels();
+    for (auto _ : state) {
+        clearDepthBuffer();
+        forEachRun(
+            static_cast<int>(state.range(0)), [&](const SpanRun* runs, int n) { kernels.textured(runs, n, texture); },
+            frame);
+        benchmark::ClobberMemory();
+    }
+    frameCounters(state, 0);
+}
+
+void BM_SolidSpans(benchmark::State& state)
+{
+    if (!useKernelsOf(state)) {
+        return;
+    }
+    Frame frame;
+    const SpanKernels& kernels = spanKernels();
+    for (auto _ : state) {
+        clearDepthBuffer();
+        forEachRun(
+            static_cast<int>(state.range(0)), [&](const SpanRun* runs, int n) { kernels.solid(runs, n, 0x00C03030u); },
+            frame);
+        benchmark::ClobberMemory();
+    }
+    frameCounters(state, 0);
 }
 
 void BM_FlatSpanTriangles(benchmark::State& state)
@@ -218,8 +305,12 @@ void BM_Flares(benchmark::State& state)
 
 BENCHMARK(BM_MemcpyFrame);
 BENCHMARK(BM_ClearDepthBuffer);
-BENCHMARK(BM_TexturedTriangles)->Arg(8)->Arg(32)->Arg(128);
-BENCHMARK(BM_FlatDepthTriangles)->Arg(8)->Arg(32)->Arg(128);
+BENCHMARK(BM_TexturedTriangles)
+    ->ArgNames({"size", "avx2", "texture"})
+    ->ArgsProduct({{8, 32, 128}, {0, 1}, {256, 1024}});
+BENCHMARK(BM_FlatDepthTriangles)->ArgNames({"size", "avx2"})->ArgsProduct({{8, 32, 128}, {0, 1}});
+BENCHMARK(BM_TexturedSpans)->ArgNames({"run", "avx2"})->ArgsProduct({{4, 16, 64, 512}, {0, 1}});
+BENCHMARK(BM_SolidSpans)->ArgNames({"run", "avx2"})->ArgsProduct({{4, 16, 64, 512}, {0, 1}});
 BENCHMARK(BM_FlatSpanTriangles)->Arg(8)->Arg(32)->Arg(128);
 BENCHMARK(BM_LinesAA);
 BENCHMARK(BM_Sprites);

@@ -1,18 +1,33 @@
 #pragma once
 
+#include <cstring>
+
 #include "model/render_vertex.h"
 #include "render/raster_limits.h"
 #include "sequencer/truncate.h"
 
 // The values a triangle edge carries down the rows: the column and three
 // quantities interpolated with it (1/z, u/z, v/z for the perspective-correct
-// fillers; the depth slot unused and u, v for the affine one).
-struct EdgeValues {
-    float x = 0.0f;
-    float q = 0.0f;
-    float u = 0.0f;
-    float v = 0.0f;
-};
+// fillers; the depth lane unused and u, v for the affine one). One vector, so
+// that one instruction does what four single-precision operations do: each
+// lane gets exactly the bits its own scalar operation gives. The lanes lie
+// as in a table end (u/z, v/z, column) and in a SpanRun's values.
+using EdgeValues = float __attribute__((vector_size(16)));
+constexpr int kLaneU = 0;
+constexpr int kLaneV = 1;
+constexpr int kLaneX = 2;
+constexpr int kLaneQ = 3;
+
+inline EdgeValues splat(float f) { return EdgeValues{f, f, f, f}; }
+
+// A table end's u/z, v/z, column and, in place of its unused y, 1/z.
+inline EdgeValues endValues(const Vector3& end)
+{
+    EdgeValues e;
+    std::memcpy(&e, &end.uv.x, sizeof e);
+    e[kLaneQ] = end.z;
+    return e;
+}
 
 // Steps an edge from row trunc(ay) down to row trunc(by - ay + trunc(ay))
 // into a pair of 384-row edge tables: each row's left end takes the values
@@ -26,10 +41,7 @@ RowRange scanEdgeRows(RenderVertex* left, RenderVertex* right, float ay, float b
                       EdgeValues end)
 {
     const float dy = by - ay;
-    const float dx = (end.x - start.x) / dy;
-    const float dq = (end.q - start.q) / dy;
-    const float du = (end.u - start.u) / dy;
-    const float dv = (end.v - start.v) / dy;
+    const EdgeValues step = (end - start) / splat(dy);
     const int first = truncToInt(ay);
     const int last = truncToInt(dy + static_cast<float>(first));
     if (last < first) {
@@ -37,31 +49,25 @@ RowRange scanEdgeRows(RenderVertex* left, RenderVertex* right, float ay, float b
     }
     const RowRange rows = clampRows(first, last + 1LL, kRenderHeight);
     EdgeValues e = start;
-    advanceBy(e.x, dx, rows.skipped);
-    advanceBy(e.q, dq, rows.skipped);
-    advanceBy(e.u, du, rows.skipped);
-    advanceBy(e.v, dv, rows.skipped);
+    advanceBy(e, step, rows.skipped);
     for (int r = rows.begin; r < rows.end; ++r) {
-        if (left[r].position.x > e.x) {
-            left[r].position.x = e.x;
+        if (left[r].position.x > e[kLaneX]) {
+            left[r].position.x = e[kLaneX];
             if constexpr (WithDepth) {
-                left[r].position.z = e.q;
+                left[r].position.z = e[kLaneQ];
             }
-            left[r].position.uv.x = e.u;
-            left[r].position.uv.y = e.v;
+            left[r].position.uv.x = e[kLaneU];
+            left[r].position.uv.y = e[kLaneV];
         }
-        if (right[r].position.x < e.x) {
-            right[r].position.x = e.x;
+        if (right[r].position.x < e[kLaneX]) {
+            right[r].position.x = e[kLaneX];
             if constexpr (WithDepth) {
-                right[r].position.z = e.q;
+                right[r].position.z = e[kLaneQ];
             }
-            right[r].position.uv.x = e.u;
-            right[r].position.uv.y = e.v;
+            right[r].position.uv.x = e[kLaneU];
+            right[r].position.uv.y = e[kLaneV];
         }
-        e.x += dx;
-        e.q += dq;
-        e.u += du;
-        e.v += dv;
+        e += step;
     }
     return rows;
 }
@@ -87,11 +93,8 @@ inline void resetEdgeRows(RenderVertex* left, RenderVertex* right, float leftX)
 // The perspective-correct values of a corner: 1/z, u/z and v/z.
 inline EdgeValues perspectiveValues(const RenderVertex& c)
 {
-    EdgeValues e;
-    e.x = c.position.x;
-    e.q = 1.0f / c.position.z;
-    e.u = c.position.uv.x / c.position.z;
-    e.v = c.position.uv.y / c.position.z;
+    EdgeValues e = EdgeValues{c.position.uv.x, c.position.uv.y, 1.0f, 1.0f} / splat(c.position.z);
+    e[kLaneX] = c.position.x;
     return e;
 }
 
@@ -123,16 +126,25 @@ inline CornerOrder orderByRow(const RenderVertex* c)
 }
 
 // Scans the three edges of a triangle into the tables, top to middle, top
-// to bottom, middle to bottom; gives the order of its corners.
-using EdgeScanner = void (*)(RenderVertex*, RenderVertex*, const RenderVertex*, const RenderVertex*);
-
-inline CornerOrder scanTriangleEdges(RenderVertex* left, RenderVertex* right, const RenderVertex* corners,
-                                     EdgeScanner scan)
+// to bottom, middle to bottom, with each corner's values (valuesAt) worked
+// out once; gives the order of its corners.
+template <bool WithDepth, typename ValuesFn>
+CornerOrder scanTriangleEdges(RenderVertex* left, RenderVertex* right, const RenderVertex* corners,
+                              ValuesFn valuesAt)
 {
     const CornerOrder o = orderByRow(corners);
-    scan(left, right, &corners[o.top], &corners[o.mid]);
-    scan(left, right, &corners[o.top], &corners[o.bottom]);
-    scan(left, right, &corners[o.mid], &corners[o.bottom]);
+    const RenderVertex& top = corners[o.top];
+    const RenderVertex& mid = corners[o.mid];
+    const RenderVertex& bottom = corners[o.bottom];
+    const EdgeValues topValues = valuesAt(top);
+    const EdgeValues midValues = valuesAt(mid);
+    const EdgeValues bottomValues = valuesAt(bottom);
+    noteEdgeRowsWritten(left, right,
+                        scanEdgeRows<WithDepth>(left, right, top.position.y, mid.position.y, topValues, midValues));
+    noteEdgeRowsWritten(
+        left, right, scanEdgeRows<WithDepth>(left, right, top.position.y, bottom.position.y, topValues, bottomValues));
+    noteEdgeRowsWritten(
+        left, right, scanEdgeRows<WithDepth>(left, right, mid.position.y, bottom.position.y, midValues, bottomValues));
     return o;
 }
 
@@ -144,7 +156,7 @@ inline CornerOrder scanTriangleEdges(RenderVertex* left, RenderVertex* right, co
 // is skipped. Rows at or past rowLimit and columns outside 0..columnLimit-1
 // are cut off before span(row, firstColumn, endColumn, values, steps) is
 // called with what is left.
-template <bool WithTexture, typename SpanFn>
+template <typename SpanFn>
 void walkSpans(const RenderVertex* left, const RenderVertex* right, float topY, float bottomY, int rowLimit,
                int columnLimit, SpanFn&& span)
 {
@@ -167,19 +179,10 @@ void walkSpans(const RenderVertex* left, const RenderVertex* right, float topY, 
         if (cols.begin >= cols.end) {
             continue;
         }
-        EdgeValues at;
-        EdgeValues step;
-        at.q = l.z;
-        step.q = (rt.z - l.z) / width;
-        advanceBy(at.q, step.q, cols.skipped);
-        if constexpr (WithTexture) {
-            at.u = l.uv.x;
-            at.v = l.uv.y;
-            step.u = (rt.uv.x - l.uv.x) / width;
-            step.v = (rt.uv.y - l.uv.y) / width;
-            advanceBy(at.u, step.u, cols.skipped);
-            advanceBy(at.v, step.v, cols.skipped);
-        }
+        // The column lane goes unused: the span's columns are known.
+        EdgeValues at = endValues(l);
+        const EdgeValues step = (endValues(rt) - at) / splat(width);
+        advanceBy(at, step, cols.skipped);
         span(r, cols.begin, cols.end, at, step);
     }
 }

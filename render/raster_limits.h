@@ -35,7 +35,8 @@ inline RowRange clampRows(long long first, long long end, long long limit)
 // or columns would have stepped it, unless they are so many that only a
 // corner far off the frame can have put them there; that one multiplication
 // keeps such a triangle as cheap as any other.
-inline void advanceBy(float& value, float step, long long count)
+template <typename Value>
+void advanceBy(Value& value, Value step, long long count)
 {
     constexpr long long kExactSteps = 256;
     if (count <= kExactSteps) {

@@ -9,11 +9,7 @@ namespace {
 
 EdgeValues affineValues(const RenderVertex& c)
 {
-    EdgeValues e;
-    e.x = c.position.x;
-    e.u = c.position.uv.x;
-    e.v = c.position.uv.y;
-    return e;
+    return EdgeValues{c.position.uv.x, c.position.uv.y, c.position.x, 0.0f};
 }
 
 int clampIndex(int i, int size) { return i < 0 ? 0 : (i >= size ? size - 1 : i); }
@@ -50,30 +46,30 @@ void drawTexturedTriangleAffine(uint32_t* pixels, int width, int height, const R
     // Its left ends start one column in, unlike the other fillers'.
     resetEdgeRows(leftEdges, rightEdges, 511.0f);
     noteEdgeRowsWritten(leftEdges, rightEdges, clampRows(0, kRenderHeight, kRenderHeight));
-    const CornerOrder o = scanTriangleEdges(leftEdges, rightEdges, corners, scanEdgeAffine);
+    const CornerOrder o = scanTriangleEdges<false>(leftEdges, rightEdges, corners, affineValues);
     const float q = (1.0f / corners[0].position.z + 1.0f / corners[1].position.z + 1.0f / corners[2].position.z) / 3.0f;
     const float scaleU = static_cast<float>(texWidth);
     const float scaleV = static_cast<float>(texHeight);
-    walkSpans<true>(leftEdges, rightEdges, corners[o.top].position.y, corners[o.bottom].position.y, rowLimit, width,
-                    [&](int row, int x0, int x1, EdgeValues at, EdgeValues step) {
-                        uint32_t* line = pixels + static_cast<long>(row) * width;
-                        float* depth = depthBuffer + static_cast<long>(row) * width;
-                        float u = at.u;
-                        float v = at.v;
-                        for (int x = x0; x < x1; ++x) {
-                            const int tu = truncToInt(u * scaleU);
-                            const int tv = truncToInt(v * scaleV);
-                            if (depth[x] > q && tu >= 0 && tu < texWidth && tv >= 0 && tv < texHeight) {
-                                const uint32_t texel = texels[static_cast<long>(tv) * texWidth + tu];
-                                if (texel != kTransparentTexel) {
-                                    line[x] = texel;
-                                    depth[x] = q;
-                                }
-                            }
-                            u += step.u;
-                            v += step.v;
-                        }
-                    });
+    walkSpans(leftEdges, rightEdges, corners[o.top].position.y, corners[o.bottom].position.y, rowLimit, width,
+              [&](int row, int x0, int x1, EdgeValues at, EdgeValues step) {
+                  uint32_t* line = pixels + static_cast<long>(row) * width;
+                  float* depth = depthBuffer + static_cast<long>(row) * width;
+                  float u = at[kLaneU];
+                  float v = at[kLaneV];
+                  for (int x = x0; x < x1; ++x) {
+                      const int tu = truncToInt(u * scaleU);
+                      const int tv = truncToInt(v * scaleV);
+                      if (depth[x] > q && tu >= 0 && tu < texWidth && tv >= 0 && tv < texHeight) {
+                          const uint32_t texel = texels[static_cast<long>(tv) * texWidth + tu];
+                          if (texel != kTransparentTexel) {
+                              line[x] = texel;
+                              depth[x] = q;
+                          }
+                      }
+                      u += step[kLaneU];
+                      v += step[kLaneV];
+                  }
+              });
 }
 
 void drawTexturedTriangleClamped(uint32_t* pixels, int width, int height, const RenderVertex* corners,
@@ -85,23 +81,23 @@ void drawTexturedTriangleClamped(uint32_t* pixels, int width, int height, const 
     }
     EdgeTables& t = clampedTables();
     resetEdgeRows(t.left, t.right, static_cast<float>(kRenderWidth));
-    const CornerOrder o = scanTriangleEdges(t.left, t.right, corners, scanEdge);
+    const CornerOrder o = scanTriangleEdges<true>(t.left, t.right, corners, perspectiveValues);
     const float scaleU = static_cast<float>(texWidth);
     const float scaleV = static_cast<float>(texHeight);
-    walkSpans<true>(t.left, t.right, corners[o.top].position.y, corners[o.bottom].position.y, rowLimit, width,
-                    [&](int row, int x0, int x1, EdgeValues at, EdgeValues step) {
-                        uint32_t* line = pixels + static_cast<long>(row) * width;
-                        float q = at.q;
-                        float u = at.u;
-                        float v = at.v;
-                        for (int x = x0; x < x1; ++x) {
-                            const float zz = 1.0f / q;
-                            const int tu = clampIndex(truncToInt(u * zz * scaleU), texWidth);
-                            const int tv = clampIndex(truncToInt(v * zz * scaleV), texHeight);
-                            line[x] = texels[static_cast<long>(tv) * texWidth + tu];
-                            q += step.q;
-                            u += step.u;
-                            v += step.v;
-                        }
-                    });
+    walkSpans(t.left, t.right, corners[o.top].position.y, corners[o.bottom].position.y, rowLimit, width,
+              [&](int row, int x0, int x1, EdgeValues at, EdgeValues step) {
+                  uint32_t* line = pixels + static_cast<long>(row) * width;
+                  float q = at[kLaneQ];
+                  float u = at[kLaneU];
+                  float v = at[kLaneV];
+                  for (int x = x0; x < x1; ++x) {
+                      const float zz = 1.0f / q;
+                      const int tu = clampIndex(truncToInt(u * zz * scaleU), texWidth);
+                      const int tv = clampIndex(truncToInt(v * zz * scaleV), texHeight);
+                      line[x] = texels[static_cast<long>(tv) * texWidth + tu];
+                      q += step[kLaneQ];
+                      u += step[kLaneU];
+                      v += step[kLaneV];
+                  }
+              });
 }

@@ -1,5 +1,7 @@
 #include "render/triangle_fillers.h"
 
+#include <cstring>
+
 #include "render/depth_buffer.h"
 #include "render/edge_scan.h"
 #include "render/raster_limits.h"
@@ -20,7 +22,7 @@ int writtenEnd = kRenderHeight;
 CornerOrder scanTriangle(const RenderVertex* corners)
 {
     resetWrittenEdgeRows();
-    return scanTriangleEdges(leftEdges, rightEdges, corners, scanEdge);
+    return scanTriangleEdges<true>(leftEdges, rightEdges, corners, perspectiveValues);
 }
 
 } // namespace
@@ -63,6 +65,33 @@ void resetEdgeTables()
     writtenEnd = 0;
 }
 
+namespace {
+
+// The runs of the triangle being filled, one per row at most; the span
+// loops take them all in one call.
+SpanRun spanRuns[kRenderHeight];
+
+// Walks the rows of the triangle whose edges are in the tables into
+// spanRuns; gives how many there are.
+int collectRuns(uint32_t* pixels, int width, int rowLimit, float topY, float bottomY)
+{
+    static_assert(sizeof(SpanValues) == sizeof(EdgeValues));
+    SpanRun* run = spanRuns;
+    walkSpans(leftEdges, rightEdges, topY, bottomY, rowLimit, width,
+              [pixels, width, &run](int row, int x0, int x1, EdgeValues at, EdgeValues step) {
+                  const long start = static_cast<long>(row) * width + x0;
+                  run->line = pixels + start;
+                  run->depth = depthBuffer + start;
+                  run->count = x1 - x0;
+                  std::memcpy(&run->at, &at, sizeof at);
+                  std::memcpy(&run->step, &step, sizeof step);
+                  ++run;
+              });
+    return static_cast<int>(run - spanRuns);
+}
+
+} // namespace
+
 void fillTriangleDepth(uint32_t* pixels, int width, int height, const RenderVertex* corners, uint32_t colour)
 {
     const int rowLimit = depthTargetRows(width, height);
@@ -70,19 +99,8 @@ void fillTriangleDepth(uint32_t* pixels, int width, int height, const RenderVert
         return;
     }
     const CornerOrder o = scanTriangle(corners);
-    walkSpans<false>(leftEdges, rightEdges, corners[o.top].position.y, corners[o.bottom].position.y, rowLimit, width,
-                     [&](int row, int x0, int x1, EdgeValues at, EdgeValues step) {
-                         uint32_t* line = pixels + static_cast<long>(row) * width;
-                         float* depth = depthBuffer + static_cast<long>(row) * width;
-                         float q = at.q;
-                         for (int x = x0; x < x1; ++x) {
-                             if (depth[x] > q) {
-                                 line[x] = colour;
-                                 depth[x] = q;
-                             }
-                             q += step.q;
-                         }
-                     });
+    const int n = collectRuns(pixels, width, rowLimit, corners[o.top].position.y, corners[o.bottom].position.y);
+    spanKernels().solid(spanRuns, n, colour);
 }
 
 void drawTexturedTriangle(uint32_t* pixels, int width, int height, const RenderVertex* corners,
@@ -93,35 +111,16 @@ void drawTexturedTriangle(uint32_t* pixels, int width, int height, const RenderV
         return;
     }
     const CornerOrder o = scanTriangle(corners);
+    const int n = collectRuns(pixels, width, rowLimit, corners[o.top].position.y, corners[o.bottom].position.y);
     // The wrap is a mask: exact for power-of-two sizes, and for any other
     // size still an index inside the texture.
-    const int maskU = texWidth - 1;
-    const int maskV = texHeight - 1;
-    const float scaleU = static_cast<float>(texWidth);
-    const float scaleV = static_cast<float>(texHeight);
-    walkSpans<true>(leftEdges, rightEdges, corners[o.top].position.y, corners[o.bottom].position.y, rowLimit, width,
-                    [&](int row, int x0, int x1, EdgeValues at, EdgeValues step) {
-                        uint32_t* line = pixels + static_cast<long>(row) * width;
-                        float* depth = depthBuffer + static_cast<long>(row) * width;
-                        float q = at.q;
-                        float u = at.u;
-                        float v = at.v;
-                        for (int x = x0; x < x1; ++x) {
-                            // The depth test comes first, so hidden pixels cost no
-                            // division.
-                            if (depth[x] > q) {
-                                const float zz = 1.0f / q;
-                                const int tu = truncToInt(u * zz * scaleU) & maskU;
-                                const int tv = truncToInt(v * zz * scaleV) & maskV;
-                                const uint32_t texel = texels[static_cast<long>(tv) * texWidth + tu];
-                                if (texel != kTransparentTexel) {
-                                    line[x] = texel;
-                                    depth[x] = q;
-                                }
-                            }
-                            q += step.q;
-                            u += step.u;
-                            v += step.v;
-                        }
-                    });
+    const SpanTexture texture{texels, texWidth, texWidth - 1, texHeight - 1, static_cast<float>(texWidth),
+                              static_cast<float>(texHeight)};
+    // A wide loop reads a block's texels before it writes the block's
+    // pixels; a texture inside the target itself goes through the plain
+    // loop, which reads each texel after the pixels before it are written.
+    const auto address = [](const uint32_t* p) { return reinterpret_cast<uintptr_t>(p); };
+    const bool textureInTarget = address(texels) < address(pixels + static_cast<long>(rowLimit) * width) &&
+                                 address(pixels) < address(texels + static_cast<long>(texWidth) * texHeight);
+    (textureInTarget ? scalarSpanKernels() : spanKernels()).textured(spanRuns, n, texture);
 }

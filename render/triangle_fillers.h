@@ -4,6 +4,7 @@
 
 #include "model/render_vertex.h"
 #include "render/render_frame.h"
+#include "render/span_kernels.h"
 
 // The rasterisers of the 3D renderer. They do not clip: corners come clipped
 // to the frustum and projected (x = column, y = row, z = camera-space depth,
@@ -14,10 +15,6 @@ struct Span {
     int32_t xLeft;
     int32_t xRight;
 };
-
-// The texel the textured fillers leave undrawn: black at full alpha, as a
-// picture without an alpha channel loads its black.
-constexpr uint32_t kTransparentTexel = 0xFF000000u;
 
 // Per-row ends of the triangle being filled: x = column, z = 1/z,
 // uv = (u/z, v/z).

@@ -3,8 +3,11 @@
 
 #include <cfloat>
 #include <climits>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -45,6 +48,40 @@ TEST(Truncation, TowardZeroInRangeAndIntMinOutside)
     EXPECT_EQ(truncToInt(2147483520.0f), 2147483520); // the largest float below 2^31
     EXPECT_EQ(truncToInt(-2147483648.0f), INT_MIN);
     EXPECT_EQ(truncToInt(-1.5f), -1);
+}
+
+// The conversion instruction used at run time and the portable form used in
+// constant expressions agree, on the edges and on random bit patterns.
+TEST(Truncation, RunTimeMatchesTheContractOnEveryKindOfFloat)
+{
+    const auto contract = [](float v) {
+        const double d = v;
+        return d > -2147483649.0 && d < 2147483648.0 ? static_cast<int>(d) : INT_MIN;
+    };
+    static constexpr float kEdges[] = {0.0f, -0.0f, 1e-45f, -1e-45f, FLT_MIN, 0.5f, -0.99999994f, 16777217.0f,
+                                       2147483520.0f, 2147483648.0f, -2147483648.0f, -2147483904.0f, FLT_MAX,
+                                       -FLT_MAX, std::numeric_limits<float>::infinity(),
+                                       std::numeric_limits<float>::quiet_NaN()};
+    static constexpr auto kFolded = [] {
+        std::array<int, std::size(kEdges)> r{};
+        for (size_t i = 0; i < r.size(); ++i) {
+            r[i] = truncToInt(kEdges[i]);
+        }
+        return r;
+    }();
+    for (size_t i = 0; i < std::size(kEdges); ++i) {
+        volatile float v = kEdges[i];
+        EXPECT_EQ(truncToInt(v), contract(v)) << v;
+        EXPECT_EQ(kFolded[i], contract(v)) << v;
+        EXPECT_EQ(truncToInt(static_cast<double>(v)), contract(v)) << v;
+    }
+    std::mt19937 rng(11);
+    for (int i = 0; i < 1000000; ++i) {
+        const uint32_t bits = rng();
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        ASSERT_EQ(truncToInt(v), contract(v)) << std::hex << bits;
+    }
 }
 
 TEST(Channels, SaturatingBytesAndAccessors)

@@ -1,0 +1,88 @@
+#include "render/span_kernels.h"
+
+#include "sequencer/truncate.h"
+
+namespace {
+
+void texturedRuns(const SpanRun* runs, int count, const SpanTexture& texture)
+{
+    // Copies, so that the writes to the pixels cannot be taken for writes
+    // to any of these.
+    const uint32_t* const texels = texture.texels;
+    const long width = texture.width;
+    const int maskU = texture.maskU;
+    const int maskV = texture.maskV;
+    const float scaleU = texture.scaleU;
+    const float scaleV = texture.scaleV;
+    for (const SpanRun* run = runs; run != runs + count; ++run) {
+        uint32_t* const line = run->line;
+        float* const depth = run->depth;
+        const int pixels = run->count;
+        const SpanValues step = run->step;
+        float q = run->at.q;
+        float u = run->at.u;
+        float v = run->at.v;
+        for (int x = 0; x < pixels; ++x) {
+            // The depth test comes first, so hidden pixels cost no division.
+            if (depth[x] > q) {
+                const float zz = 1.0f / q;
+                const int tu = truncToInt(u * zz * scaleU) & maskU;
+                const int tv = truncToInt(v * zz * scaleV) & maskV;
+                const uint32_t texel = texels[tv * width + tu];
+                if (texel != kTransparentTexel) {
+                    line[x] = texel;
+                    depth[x] = q;
+                }
+            }
+            q += step.q;
+            u += step.u;
+            v += step.v;
+        }
+    }
+}
+
+void solidRuns(const SpanRun* runs, int count, uint32_t colour)
+{
+    for (const SpanRun* run = runs; run != runs + count; ++run) {
+        uint32_t* const line = run->line;
+        float* const depth = run->depth;
+        const int pixels = run->count;
+        const float step = run->step.q;
+        float q = run->at.q;
+        for (int x = 0; x < pixels; ++x) {
+            if (depth[x] > q) {
+                line[x] = colour;
+                depth[x] = q;
+            }
+            q += step;
+        }
+    }
+}
+
+const SpanKernels* chosen = nullptr;
+
+} // namespace
+
+const SpanKernels& scalarSpanKernels()
+{
+    static const SpanKernels kernels = {"scalar", texturedRuns, solidRuns};
+    return kernels;
+}
+
+const SpanKernels& avx2SpanKernelsUnchecked();
+
+const SpanKernels* avx2SpanKernels()
+{
+    return __builtin_cpu_supports("avx2") ? &avx2SpanKernelsUnchecked() : nullptr;
+}
+
+const SpanKernels& spanKernels()
+{
+    if (chosen == nullptr) {
+        const SpanKernels* wide = avx2SpanKernels();
+        chosen = wide != nullptr ? wide : &scalarSpanKernels();
+    }
+    return *chosen;
+}
+
+void useSpanKernels(const SpanKernels& kernels) { chosen = &kernels; }
