@@ -71,23 +71,141 @@ namespace {
 // loops take them all in one call.
 SpanRun spanRuns[kRenderHeight];
 
-// Walks the rows of the triangle whose edges are in the tables into
-// spanRuns; gives how many there are.
-int collectRuns(uint32_t* pixels, int width, int rowLimit, float topY, float bottomY)
+SpanRun* addRun(SpanRun* run, uint32_t* pixels, int width, int row, RowRange cols, EdgeValues at, EdgeValues step)
 {
     static_assert(sizeof(SpanValues) == sizeof(EdgeValues));
+    const long start = static_cast<long>(row) * width + cols.begin;
+    run->line = pixels + start;
+    run->depth = depthBuffer + start;
+    run->count = cols.end - cols.begin;
+    std::memcpy(&run->at, &at, sizeof at);
+    std::memcpy(&run->step, &step, sizeof step);
+    return run + 1;
+}
+
+// Walks the rows of the triangle whose edges are in the tables into
+// spanRuns; gives how many there are.
+int collectTableRuns(uint32_t* pixels, int width, int rowLimit, float topY, float bottomY)
+{
     SpanRun* run = spanRuns;
     walkSpans(leftEdges, rightEdges, topY, bottomY, rowLimit, width,
               [pixels, width, &run](int row, int x0, int x1, EdgeValues at, EdgeValues step) {
-                  const long start = static_cast<long>(row) * width + x0;
-                  run->line = pixels + start;
-                  run->depth = depthBuffer + start;
-                  run->count = x1 - x0;
-                  std::memcpy(&run->at, &at, sizeof at);
-                  std::memcpy(&run->step, &step, sizeof step);
-                  ++run;
+                  run = addRun(run, pixels, width, row, RowRange{x0, x1, 0}, at, step);
               });
     return static_cast<int>(run - spanRuns);
+}
+
+// Corners within half a column of the frame's columns and on its rows (or
+// less than a row above them). Such a triangle's edges need no table: every
+// edge value lies within 0.02 of a column of its corners' range (at most
+// 384 additions, each rounding by less than 2^-16 below 512), so
+//  - every row an edge crosses has a left end, left of column 512;
+//  - a row whose edges all lie at or left of column 0 keeps the reset right
+//    end, but its left end lies right of -1: it runs over column 0 alone,
+//    from the left end's values, and the right end's values go unused;
+//  - no edge starts above row 0, so none is stepped over rows.
+bool fitsFrame(const RenderVertex* corners)
+{
+    for (int k = 0; k < 3; ++k) {
+        const Vector3& p = corners[k].position;
+        if (!(p.x >= -0.5f && p.x <= 511.5f && p.y > -1.0f && p.y < static_cast<float>(kRenderHeight))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// One edge as scanEdgeRows steps it: its values at the current row and the
+// rows [first, end) it covers.
+struct EdgeWalk {
+    EdgeValues at;
+    EdgeValues step;
+    int first;
+    int end;
+};
+
+EdgeWalk edgeWalk(float ay, float by, EdgeValues start, EdgeValues end)
+{
+    const float dy = by - ay;
+    const EdgeWalk e{start, (end - start) / splat(dy), 0, 0};
+    const int first = truncToInt(ay);
+    const int last = truncToInt(dy + static_cast<float>(first));
+    if (last < first) {
+        return e;
+    }
+    const RowRange rows = clampRows(first, last + 1LL, kRenderHeight);
+    return EdgeWalk{e.at, e.step, rows.begin, rows.end};
+}
+
+// The runs of a triangle that fits the frame, straight from its edges into
+// spanRuns: each row's ends are the ones the tables would hold after the
+// three scans (the edges taken in scan order, the left end where a value
+// lies left of it, the right end where one lies right of it), and its run
+// the one walkSpans makes of them. Gives how many there are.
+int collectEdgeRuns(uint32_t* pixels, int width, int rowLimit, const RenderVertex* corners)
+{
+    const CornerOrder o = orderByRow(corners);
+    const RenderVertex& top = corners[o.top];
+    const RenderVertex& mid = corners[o.mid];
+    const RenderVertex& bottom = corners[o.bottom];
+    const int first = truncToInt(top.position.y);
+    const int last = truncToInt(bottom.position.y);
+    if (first >= last) {
+        return 0;
+    }
+    const EdgeValues topValues = perspectiveValues(top);
+    const EdgeValues midValues = perspectiveValues(mid);
+    const EdgeValues bottomValues = perspectiveValues(bottom);
+    EdgeWalk edges[3] = {edgeWalk(top.position.y, mid.position.y, topValues, midValues),
+                         edgeWalk(top.position.y, bottom.position.y, topValues, bottomValues),
+                         edgeWalk(mid.position.y, bottom.position.y, midValues, bottomValues)};
+    const RowRange rows = clampRows(first, last, rowLimit);
+    SpanRun* run = spanRuns;
+    for (int r = rows.begin; r < rows.end; ++r) {
+        EdgeValues l = splat(static_cast<float>(kRenderWidth));
+        EdgeValues rt = splat(0.0f);
+        bool right = false;
+        for (EdgeWalk& e : edges) {
+            if (r < e.first || r >= e.end) {
+                continue;
+            }
+            if (l[kLaneX] > e.at[kLaneX]) {
+                l = e.at;
+            }
+            if (rt[kLaneX] < e.at[kLaneX]) {
+                rt = e.at;
+                right = true;
+            }
+            e.at += e.step;
+        }
+        if (!right) {
+            rt = l;
+            rt[kLaneX] = 0.0f;
+        }
+        const float span = rt[kLaneX] - l[kLaneX];
+        const int xs = truncToInt(l[kLaneX]);
+        const int xe = truncToInt(span + static_cast<float>(xs));
+        if (xs > xe) {
+            continue;
+        }
+        const RowRange cols = clampRows(xs, xe + 1LL, width);
+        if (cols.begin >= cols.end) {
+            continue;
+        }
+        run = addRun(run, pixels, width, r, cols, l, (rt - l) / splat(span));
+    }
+    return static_cast<int>(run - spanRuns);
+}
+
+// The runs of a triangle, through the tables where it does not fit the
+// frame; gives how many there are.
+int collectRuns(uint32_t* pixels, int width, int rowLimit, const RenderVertex* corners)
+{
+    if (fitsFrame(corners)) {
+        return collectEdgeRuns(pixels, width, rowLimit, corners);
+    }
+    const CornerOrder o = scanTriangle(corners);
+    return collectTableRuns(pixels, width, rowLimit, corners[o.top].position.y, corners[o.bottom].position.y);
 }
 
 } // namespace
@@ -98,8 +216,7 @@ void fillTriangleDepth(uint32_t* pixels, int width, int height, const RenderVert
     if (pixels == nullptr || rowLimit == 0) {
         return;
     }
-    const CornerOrder o = scanTriangle(corners);
-    const int n = collectRuns(pixels, width, rowLimit, corners[o.top].position.y, corners[o.bottom].position.y);
+    const int n = collectRuns(pixels, width, rowLimit, corners);
     spanKernels().solid(spanRuns, n, colour);
 }
 
@@ -110,8 +227,7 @@ void drawTexturedTriangle(uint32_t* pixels, int width, int height, const RenderV
     if (pixels == nullptr || rowLimit == 0 || texels == nullptr || texWidth <= 0 || texHeight <= 0) {
         return;
     }
-    const CornerOrder o = scanTriangle(corners);
-    const int n = collectRuns(pixels, width, rowLimit, corners[o.top].position.y, corners[o.bottom].position.y);
+    const int n = collectRuns(pixels, width, rowLimit, corners);
     // The wrap is a mask: exact for power-of-two sizes, and for any other
     // size still an index inside the texture.
     const SpanTexture texture{texels, texWidth, texWidth - 1, texHeight - 1, static_cast<float>(texWidth),

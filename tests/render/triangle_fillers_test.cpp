@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <random>
 #include <set>
 #include <vector>
 
 #include "render/depth_buffer.h"
+#include "render/edge_scan.h"
 #include "render/triangle_fillers.h"
 #include "support/guarded_pixels.h"
 
@@ -92,8 +97,9 @@ TEST_F(TriangleFillers, ScanEdgeCoversTheRowsOfItsEndsWithoutSubPixelCorrection)
 
 TEST_F(TriangleFillers, TablesHoldOnlyTheLastTrianglesRows)
 {
-    const RenderVertex first[3] = {at(10, 10, -2.0f), at(300, 50, -2.0f), at(40, 100, -2.0f)};
-    const RenderVertex second[3] = {at(100, 200.5f, -2.0f), at(120, 200.5f, -2.0f), at(100, 210.5f, -2.0f)};
+    // Both reach left of the frame, so their edges go through the tables.
+    const RenderVertex first[3] = {at(-10, 10, -2.0f), at(300, 50, -2.0f), at(40, 100, -2.0f)};
+    const RenderVertex second[3] = {at(-10, 200.5f, -2.0f), at(120, 200.5f, -2.0f), at(100, 210.5f, -2.0f)};
     fillTriangleDepth(frame.data(), 512, 384, first, kColour);
     fillTriangleDepth(frame.data(), 512, 384, second, kColour);
     // As if every row had been reset before the second triangle's edges.
@@ -241,6 +247,88 @@ TEST_F(TriangleFillers, DegenerateTrianglesDrawNothingOrASliver)
         EXPECT_EQ(drawnColumns(frame, row), std::vector<int>{50}) << row;
     }
     EXPECT_EQ(frame.countOtherThan(kBackground), 10);
+}
+
+// A triangle on the frame is filled straight from its edges; the rows it
+// draws are the ones its edges give through the tables: random triangles
+// of every shape (slivers, horizontal edges, corners on the frame's
+// borders, on whole rows), each drawn over the ones before it, both ways.
+TEST_F(TriangleFillers, TrianglesOnTheFrameDrawAsTheirEdgeTablesSay)
+{
+    std::mt19937 rng(11);
+    const auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    const float xs[] = {-0.5f, 0.0f, 0.25f, 511.0f, 511.5f};
+    const float ys[] = {-0.99f, 0.0f, 17.0f, 100.5f, 383.0f, 383.99f};
+    const auto coordinate = [&](const float* special, int count, float low, float high) {
+        return pick(6) == 0 ? special[pick(count)] : uniform(low, high);
+    };
+    std::vector<std::array<RenderVertex, 3>> triangles(3000);
+    for (auto& t : triangles) {
+        const float x = uniform(-0.5f, 511.5f);
+        const float y = uniform(-0.99f, 383.99f);
+        const float reach = pick(3) == 0 ? 600.0f : 12.0f;
+        for (RenderVertex& c : t) {
+            c = at(std::clamp(x + uniform(-reach, reach), -0.5f, 511.5f),
+                   std::clamp(y + uniform(-reach, reach), -0.99f, 383.99f), uniform(-300.0f, -0.05f),
+                   uniform(-4.0f, 4.0f), uniform(-4.0f, 4.0f));
+            if (pick(4) == 0) {
+                c.position.x = coordinate(xs, 5, -0.5f, 511.5f);
+            }
+            if (pick(4) == 0) {
+                c.position.y = coordinate(ys, 6, -0.99f, 383.99f);
+            }
+        }
+        if (pick(5) == 0) {
+            t[1].position.y = t[pick(2) * 2].position.y; // a horizontal edge
+        }
+    }
+    const std::vector<uint32_t> texture = columnTexture();
+    const auto draw = [&](bool throughTables, GuardedPixels& p) {
+        clearDepthBuffer();
+        for (size_t i = 0; i < triangles.size(); ++i) {
+            const RenderVertex* c = triangles[i].data();
+            const bool solid = i % 4 == 0;
+            if (!throughTables) {
+                if (solid) {
+                    fillTriangleDepth(p.data(), 512, 384, c, kColour);
+                } else {
+                    drawTexturedTriangle(p.data(), 512, 384, c, texture.data(), 256, 4);
+                }
+                continue;
+            }
+            resetEdgeTables();
+            const CornerOrder o = orderByRow(c);
+            scanEdge(leftEdges, rightEdges, &c[o.top], &c[o.mid]);
+            scanEdge(leftEdges, rightEdges, &c[o.top], &c[o.bottom]);
+            scanEdge(leftEdges, rightEdges, &c[o.mid], &c[o.bottom]);
+            std::vector<SpanRun> runs;
+            walkSpans(leftEdges, rightEdges, c[o.top].position.y, c[o.bottom].position.y, 384, 512,
+                      [&](int row, int x0, int x1, EdgeValues from, EdgeValues step) {
+                          SpanRun run{p.data() + row * 512 + x0, depthBuffer + row * 512 + x0, x1 - x0, {}, {}};
+                          std::memcpy(&run.at, &from, sizeof from);
+                          std::memcpy(&run.step, &step, sizeof step);
+                          runs.push_back(run);
+                      });
+            if (solid) {
+                spanKernels().solid(runs.data(), static_cast<int>(runs.size()), kColour);
+            } else {
+                const SpanTexture tex{texture.data(), 256, 255, 3, 256.0f, 4.0f};
+                spanKernels().textured(runs.data(), static_cast<int>(runs.size()), tex);
+            }
+        }
+        return std::vector<float>(depthBuffer, depthBuffer + 512 * 384);
+    };
+    GuardedPixels viaTables(512, 384, kBackground);
+    const std::vector<float> tableDepth = draw(true, viaTables);
+    const std::vector<float> edgeDepth = draw(false, frame);
+    for (int y = 0; y < 384; ++y) {
+        for (int x = 0; x < 512; ++x) {
+            ASSERT_EQ(frame.at(x, y), viaTables.at(x, y)) << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(std::memcmp(edgeDepth.data(), tableDepth.data(), tableDepth.size() * sizeof(float)), 0);
+    EXPECT_GT(frame.countOtherThan(kBackground), 512 * 384 / 2);
 }
 
 // Rows above the table are stepped over, not drawn: what remains on screen
