@@ -1,5 +1,7 @@
 #include "render/triangle_fillers.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "render/depth_buffer.h"
@@ -137,6 +139,45 @@ EdgeWalk edgeWalk(float ay, float by, EdgeValues start, EdgeValues end)
     return EdgeWalk{e.at, e.step, rows.begin, rows.end};
 }
 
+// Whether every depth cell a triangle that fits the frame could draw holds
+// a value no greater than any q the triangle gives it: then it draws
+// nothing. Its q's are its corners' stepped along its edges and rows (no
+// more than the edge or row spans, and at most 384 + 512 additions, each
+// rounding by 2^-24 of a magnitude near the largest corner's), so none lies
+// below the least corner by 2^-12 of that magnitude; the margin is four
+// times that. Its cells lie in the rows from its top's to its bottom's and
+// the columns from one left of its leftmost corner's to one right of its
+// rightmost.
+bool hiddenTriangle(int width, int rowLimit, const RenderVertex* corners, float q0, float q1, float q2)
+{
+    float least = q0;
+    float largest = 0.0f;
+    for (const float q : {q0, q1, q2}) {
+        // Nothing is known where a corner is not a number or far out of
+        // the range where the rounding stays relative.
+        if (!(std::fabs(q) < 1e30f)) {
+            return false;
+        }
+        least = std::min(least, q);
+        largest = std::max(largest, std::fabs(q));
+    }
+    if (largest < 1e-30f) {
+        return false;
+    }
+    const float low = least - largest * 0x1p-10f;
+    const float top = std::min({corners[0].position.y, corners[1].position.y, corners[2].position.y});
+    const float bottom = std::max({corners[0].position.y, corners[1].position.y, corners[2].position.y});
+    const float left = std::min({corners[0].position.x, corners[1].position.x, corners[2].position.x});
+    const float right = std::max({corners[0].position.x, corners[1].position.x, corners[2].position.x});
+    const RowRange rows = clampRows(truncToInt(top), truncToInt(bottom), rowLimit);
+    const RowRange cols = clampRows(truncToInt(left) - 1LL, truncToInt(right) + 2LL, width);
+    if (rows.begin >= rows.end || cols.begin >= cols.end) {
+        return true;
+    }
+    return spanKernels().noneAbove(depthBuffer + static_cast<long>(rows.begin) * width + cols.begin, width,
+                                   rows.end - rows.begin, cols.end - cols.begin, low);
+}
+
 // The runs of a triangle that fits the frame, straight from its edges into
 // spanRuns: each row's ends are the ones the tables would hold after the
 // three scans (the edges taken in scan order, the left end where a value
@@ -156,6 +197,9 @@ int collectEdgeRuns(uint32_t* pixels, int width, int rowLimit, const RenderVerte
     const EdgeValues topValues = perspectiveValues(top);
     const EdgeValues midValues = perspectiveValues(mid);
     const EdgeValues bottomValues = perspectiveValues(bottom);
+    if (hiddenTriangle(width, rowLimit, corners, topValues[kLaneQ], midValues[kLaneQ], bottomValues[kLaneQ])) {
+        return 0;
+    }
     EdgeWalk edges[3] = {edgeWalk(top.position.y, mid.position.y, topValues, midValues),
                          edgeWalk(top.position.y, bottom.position.y, topValues, bottomValues),
                          edgeWalk(mid.position.y, bottom.position.y, midValues, bottomValues)};

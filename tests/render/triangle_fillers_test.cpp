@@ -249,10 +249,11 @@ TEST_F(TriangleFillers, DegenerateTrianglesDrawNothingOrASliver)
     EXPECT_EQ(frame.countOtherThan(kBackground), 10);
 }
 
-// A triangle on the frame is filled straight from its edges; the rows it
-// draws are the ones its edges give through the tables: random triangles
-// of every shape (slivers, horizontal edges, corners on the frame's
-// borders, on whole rows), each drawn over the ones before it, both ways.
+// A triangle on the frame is filled straight from its edges, unless the
+// depth cells around it show it hidden; the pixels it draws are the ones
+// its edges give through the tables: random triangles of every shape
+// (slivers, horizontal edges, corners on the frame's borders, on whole
+// rows), each drawn over the ones before it, both ways.
 TEST_F(TriangleFillers, TrianglesOnTheFrameDrawAsTheirEdgeTablesSay)
 {
     std::mt19937 rng(11);
@@ -282,13 +283,43 @@ TEST_F(TriangleFillers, TrianglesOnTheFrameDrawAsTheirEdgeTablesSay)
         if (pick(5) == 0) {
             t[1].position.y = t[pick(2) * 2].position.y; // a horizontal edge
         }
+        if (pick(3) == 0) {
+            // Depths a few units in the last place apart: the steps' own
+            // rounding is all that moves q.
+            const float z = t[0].position.z;
+            for (RenderVertex& c : t) {
+                c.position.z = z * (1.0f + static_cast<float>(pick(9)) * 0x1p-23f);
+            }
+        }
     }
     const std::vector<uint32_t> texture = columnTexture();
+    // Every other triangle is drawn over cells as deep as its nearest
+    // corner, around its corners: only the pixels that its steps take
+    // nearer than that are drawn.
+    const auto behindNearestCorner = [](const RenderVertex* c) {
+        float q = 1.0f / c[0].position.z;
+        float left = 512.0f, right = 0.0f, top = 384.0f, bottom = 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            q = std::min(q, 1.0f / c[k].position.z);
+            left = std::min(left, c[k].position.x);
+            right = std::max(right, c[k].position.x);
+            top = std::min(top, c[k].position.y);
+            bottom = std::max(bottom, c[k].position.y);
+        }
+        for (int y = std::max(static_cast<int>(top), 0); y <= std::min(static_cast<int>(bottom), 383); ++y) {
+            for (int x = std::max(static_cast<int>(left) - 2, 0); x <= std::min(static_cast<int>(right) + 2, 511); ++x) {
+                depthBuffer[y * 512 + x] = q;
+            }
+        }
+    };
     const auto draw = [&](bool throughTables, GuardedPixels& p) {
         clearDepthBuffer();
         for (size_t i = 0; i < triangles.size(); ++i) {
             const RenderVertex* c = triangles[i].data();
             const bool solid = i % 4 == 0;
+            if (i % 2 == 1) {
+                behindNearestCorner(c);
+            }
             if (!throughTables) {
                 if (solid) {
                     fillTriangleDepth(p.data(), 512, 384, c, kColour);
