@@ -178,6 +178,56 @@ bool hiddenTriangle(int width, int rowLimit, const RenderVertex* corners, float 
                                    rows.end - rows.begin, cols.end - cols.begin, low);
 }
 
+// Rows [first, end) of a target.
+struct RunRows {
+    uint32_t* pixels;
+    int width;
+    int first;
+    int end;
+};
+
+// The runs of rows that the edges in the set `crossing` (bit i: edges[i])
+// all cross, and no other edge.
+template <int crossing>
+SpanRun* collectRows(SpanRun* run, EdgeWalk* edges, const RunRows& rows)
+{
+    for (int r = rows.first; r < rows.end; ++r) {
+        EdgeValues l = splat(static_cast<float>(kRenderWidth));
+        EdgeValues rt = splat(0.0f);
+        bool right = false;
+        for (int i = 0; i < 3; ++i) {
+            if ((crossing >> i & 1) == 0) {
+                continue;
+            }
+            EdgeWalk& e = edges[i];
+            if (l[kLaneX] > e.at[kLaneX]) {
+                l = e.at;
+            }
+            if (rt[kLaneX] < e.at[kLaneX]) {
+                rt = e.at;
+                right = true;
+            }
+            e.at += e.step;
+        }
+        if (!right) {
+            rt = l;
+            rt[kLaneX] = 0.0f;
+        }
+        const float span = rt[kLaneX] - l[kLaneX];
+        const int xs = truncToInt(l[kLaneX]);
+        const int xe = truncToInt(span + static_cast<float>(xs));
+        if (xs > xe) {
+            continue;
+        }
+        const RowRange cols = clampRows(xs, xe + 1LL, rows.width);
+        if (cols.begin >= cols.end) {
+            continue;
+        }
+        run = addRun(run, rows.pixels, rows.width, r, cols, l, (rt - l) / splat(span));
+    }
+    return run;
+}
+
 // The runs of a triangle that fits the frame, straight from its edges into
 // spanRuns: each row's ends are the ones the tables would hold after the
 // three scans (the edges taken in scan order, the left end where a value
@@ -205,38 +255,31 @@ int collectEdgeRuns(uint32_t* pixels, int width, int rowLimit, const RenderVerte
                          edgeWalk(mid.position.y, bottom.position.y, midValues, bottomValues)};
     const RowRange rows = clampRows(first, last, rowLimit);
     SpanRun* run = spanRuns;
-    for (int r = rows.begin; r < rows.end; ++r) {
-        EdgeValues l = splat(static_cast<float>(kRenderWidth));
-        EdgeValues rt = splat(0.0f);
-        bool right = false;
-        for (EdgeWalk& e : edges) {
-            if (r < e.first || r >= e.end) {
-                continue;
+    // Rows in stretches over which the same edges cross them, each with a
+    // loop of its own.
+    for (int r = rows.begin; r < rows.end;) {
+        int crossing = 0;
+        int next = rows.end;
+        for (int i = 0; i < 3; ++i) {
+            if (r < edges[i].first) {
+                next = std::min(next, edges[i].first);
+            } else if (r < edges[i].end) {
+                crossing |= 1 << i;
+                next = std::min(next, edges[i].end);
             }
-            if (l[kLaneX] > e.at[kLaneX]) {
-                l = e.at;
-            }
-            if (rt[kLaneX] < e.at[kLaneX]) {
-                rt = e.at;
-                right = true;
-            }
-            e.at += e.step;
         }
-        if (!right) {
-            rt = l;
-            rt[kLaneX] = 0.0f;
+        const RunRows stretch{pixels, width, r, next};
+        switch (crossing) {
+        case 1: run = collectRows<1>(run, edges, stretch); break;
+        case 2: run = collectRows<2>(run, edges, stretch); break;
+        case 3: run = collectRows<3>(run, edges, stretch); break;
+        case 4: run = collectRows<4>(run, edges, stretch); break;
+        case 5: run = collectRows<5>(run, edges, stretch); break;
+        case 6: run = collectRows<6>(run, edges, stretch); break;
+        case 7: run = collectRows<7>(run, edges, stretch); break;
+        default: break; // no edge: no row end, no run
         }
-        const float span = rt[kLaneX] - l[kLaneX];
-        const int xs = truncToInt(l[kLaneX]);
-        const int xe = truncToInt(span + static_cast<float>(xs));
-        if (xs > xe) {
-            continue;
-        }
-        const RowRange cols = clampRows(xs, xe + 1LL, width);
-        if (cols.begin >= cols.end) {
-            continue;
-        }
-        run = addRun(run, pixels, width, r, cols, l, (rt - l) / splat(span));
+        r = next;
     }
     return static_cast<int>(run - spanRuns);
 }
