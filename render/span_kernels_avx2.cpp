@@ -2,9 +2,7 @@
 // checks the processor first in code built for the baseline. Eight pixels of
 // a run at a time; a lane does what the plain loop does for its pixel.
 #include <algorithm>
-#include <cfloat>
 #include <climits>
-#include <cmath>
 #include <immintrin.h>
 
 #include "render/span_kernels.h"
@@ -97,28 +95,6 @@ void nextValues(Stepped (&stepped)[N], __m256 (&values)[N])
 __m256i inRun(int left)
 {
     return _mm256_cmpgt_epi32(_mm256_set1_epi32(left), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-}
-
-// A value no q of a run lies below, NaN ones apart: a depth cell that is
-// not greater than it is drawn by no pixel of the run; a long run over none
-// such is passed over without its values. Repeated addition
-// of a step that is not negative never lowers the value; a negative one
-// takes it at most to the last, which lies within count * 2^-23 of the
-// largest magnitude along the way of where exact sums would put it. The
-// bound is worked out in double with far more room than that; -inf where
-// nothing is known (a value or step not finite, or a bound past the floats).
-float lowestQ(float q, float step, int count)
-{
-    if (step >= 0.0f) {
-        return q;
-    }
-    if (!(std::fabs(q) <= FLT_MAX && step >= -FLT_MAX)) {
-        return -INFINITY;
-    }
-    const double steps = count - 1;
-    const double reach = std::fabs(static_cast<double>(q)) - steps * static_cast<double>(step);
-    const double low = static_cast<double>(q) + steps * static_cast<double>(step) - steps * reach * 0x1p-20;
-    return low > -0.5 * FLT_MAX ? static_cast<float>(low) : -INFINITY;
 }
 
 // What the pixels of one block do once their q, u/z and v/z are known:
@@ -215,9 +191,6 @@ void texturedRuns(const SpanRun* runs, int count, const SpanTexture& texture)
                 const __m256i nearer = nearerCells(run->depth, inRun(pixels), qs[0]);
                 nearerRuns[found] = NearerRun{run, qs[0], nearer};
                 found += _mm256_testz_si256(nearer, nearer) ? 0 : 1;
-                continue;
-            }
-            if (noneAbove(run->depth, 0, 1, pixels, lowestQ(run->at.q, run->step.q, pixels))) {
                 continue;
             }
             Stepped quantities[3] = {{run->at.q, run->step.q}, {run->at.u, run->step.u}, {run->at.v, run->step.v}};

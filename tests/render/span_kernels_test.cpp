@@ -159,9 +159,9 @@ std::vector<SpanRun> randomRuns(Inputs& in, Buffers& b)
         if (run.count > 0 && in.pick(4) == 0) {
             // Every cell nearer than anything but one, just behind the
             // run's own value there: that pixel alone is drawn, wherever it
-            // lies, often the last, where a falling value ends up lowest.
+            // lies.
             std::fill(run.depth, run.depth + (kRowCells - offset), -kInf);
-            const int k = in.pick(2) ? run.count - 1 : static_cast<int>(in.pick(static_cast<unsigned>(run.count)));
+            const int k = static_cast<int>(in.pick(static_cast<unsigned>(run.count)));
             run.depth[k] = std::nextafter(own[k], kInf);
         }
         runs.push_back(run);
