@@ -39,21 +39,26 @@ public:
     // After a guess that held: the next eight start where lane 7 steps to.
     void moveOn(__m256 stepped) { first_ = _mm256_permutevar8x32_ps(stepped, _mm256_set1_epi32(7)); }
 
-    // The values of the eight, after a check of several quantities failed.
-    __m256 settle(__m256 guess, __m256 stepped)
+    // The values of the eight, after a check of several quantities failed
+    // (checked lanes: bit k for lane k and k + 1).
+    __m256 settle(__m256 guess, __m256 stepped, int checked)
     {
-        if ((_mm256_movemask_ps(_mm256_castsi256_ps(holds(guess, stepped))) & 0x7F) == 0x7F) {
+        if ((_mm256_movemask_ps(_mm256_castsi256_ps(holds(guess, stepped))) & checked) == checked) {
             moveOn(stepped);
             return guess;
         }
-        alignas(32) float values[8];
-        float value = _mm256_cvtss_f32(first_);
-        for (float& v : values) {
-            v = value;
-            value += stepScalar_;
-        }
-        aim(value);
-        return _mm256_load_ps(values);
+        // Built in registers: a store of each and a load of all eight
+        // would wait for the stores.
+        const float v0 = _mm256_cvtss_f32(first_);
+        const float v1 = v0 + stepScalar_;
+        const float v2 = v1 + stepScalar_;
+        const float v3 = v2 + stepScalar_;
+        const float v4 = v3 + stepScalar_;
+        const float v5 = v4 + stepScalar_;
+        const float v6 = v5 + stepScalar_;
+        const float v7 = v6 + stepScalar_;
+        aim(v7 + stepScalar_);
+        return _mm256_setr_ps(v0, v1, v2, v3, v4, v5, v6, v7);
     }
 
 private:
@@ -70,24 +75,27 @@ private:
     float stepScalar_;
 };
 
-// The values of the next eight pixels of each quantity, checked together.
+// The values of the next eight pixels of each quantity, checked together;
+// of a run with `left` pixels to go, so that only the lanes it draws (and,
+// where it goes on, the last, which the next eight start from) need to hold.
 template <int N>
-void nextValues(Stepped (&stepped)[N], __m256 (&values)[N])
+void nextValues(Stepped (&stepped)[N], __m256 (&values)[N], int left)
 {
+    const int checked = left > 8 ? 0x7F : (1 << (left - 1)) - 1;
     __m256 next[N];
     __m256i held = _mm256_set1_epi32(-1);
     for (int i = 0; i < N; ++i) {
         values[i] = stepped[i].guess();
         held = _mm256_and_si256(held, stepped[i].holds(values[i], next[i]));
     }
-    if ((_mm256_movemask_ps(_mm256_castsi256_ps(held)) & 0x7F) == 0x7F) {
+    if ((_mm256_movemask_ps(_mm256_castsi256_ps(held)) & checked) == checked) {
         for (int i = 0; i < N; ++i) {
             stepped[i].moveOn(next[i]);
         }
         return;
     }
     for (int i = 0; i < N; ++i) {
-        values[i] = stepped[i].settle(values[i], next[i]);
+        values[i] = stepped[i].settle(values[i], next[i], checked);
     }
 }
 
@@ -187,7 +195,7 @@ void texturedRuns(const SpanRun* runs, int count, const SpanTexture& texture)
             if (pixels <= 8) {
                 Stepped q[1] = {{run->at.q, run->step.q}};
                 __m256 qs[1];
-                nextValues(q, qs);
+                nextValues(q, qs, pixels);
                 const __m256i nearer = nearerCells(run->depth, inRun(pixels), qs[0]);
                 nearerRuns[found] = NearerRun{run, qs[0], nearer};
                 found += _mm256_testz_si256(nearer, nearer) ? 0 : 1;
@@ -196,7 +204,7 @@ void texturedRuns(const SpanRun* runs, int count, const SpanTexture& texture)
             Stepped quantities[3] = {{run->at.q, run->step.q}, {run->at.u, run->step.u}, {run->at.v, run->step.v}};
             for (int x = 0; x < pixels; x += 8) {
                 __m256 values[3];
-                nextValues(quantities, values);
+                nextValues(quantities, values, pixels - x);
                 const __m256i nearer = nearerCells(run->depth + x, inRun(pixels - x), values[0]);
                 if (!_mm256_testz_si256(nearer, nearer)) {
                     block.draw(run->line + x, run->depth + x, nearer, values[0], values[1], values[2]);
@@ -206,7 +214,7 @@ void texturedRuns(const SpanRun* runs, int count, const SpanTexture& texture)
         for (const NearerRun* n = nearerRuns; n != nearerRuns + found; ++n) {
             Stepped uv[2] = {{n->run->at.u, n->run->step.u}, {n->run->at.v, n->run->step.v}};
             __m256 uvs[2];
-            nextValues(uv, uvs);
+            nextValues(uv, uvs, n->run->count);
             block.draw(n->run->line, n->run->depth, n->nearer, n->qs, uvs[0], uvs[1]);
         }
         from = to;
@@ -223,7 +231,7 @@ void solidRuns(const SpanRun* runs, int count, uint32_t colour)
         Stepped quantities[1] = {{run->at.q, run->step.q}};
         for (int x = 0; x < pixels; x += 8) {
             __m256 values[1];
-            nextValues(quantities, values);
+            nextValues(quantities, values, pixels - x);
             const __m256 qs = values[0];
             const __m256i inside = inRun(pixels - x);
             const __m256 stored = _mm256_maskload_ps(depth + x, inside);

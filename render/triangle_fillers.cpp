@@ -117,11 +117,14 @@ bool fitsFrame(const RenderVertex* corners)
     return true;
 }
 
-// One edge as scanEdgeRows steps it: its values at the current row and the
-// rows [first, end) it covers.
+// One edge as scanEdgeRows steps it: its values at the current row, its
+// column once more on its own (stepped alike, so the same bits) for the
+// comparisons, and the rows [first, end) it covers.
 struct EdgeWalk {
     EdgeValues at;
     EdgeValues step;
+    float x;
+    float dx;
     int first;
     int end;
 };
@@ -129,14 +132,16 @@ struct EdgeWalk {
 EdgeWalk edgeWalk(float ay, float by, EdgeValues start, EdgeValues end)
 {
     const float dy = by - ay;
-    const EdgeWalk e{start, (end - start) / splat(dy), 0, 0};
+    const EdgeValues step = (end - start) / splat(dy);
+    EdgeWalk e{start, step, start[kLaneX], step[kLaneX], 0, 0};
     const int first = truncToInt(ay);
     const int last = truncToInt(dy + static_cast<float>(first));
-    if (last < first) {
-        return e;
+    if (last >= first) {
+        const RowRange rows = clampRows(first, last + 1LL, kRenderHeight);
+        e.first = rows.begin;
+        e.end = rows.end;
     }
-    const RowRange rows = clampRows(first, last + 1LL, kRenderHeight);
-    return EdgeWalk{e.at, e.step, rows.begin, rows.end};
+    return e;
 }
 
 // Whether every depth cell a triangle that fits the frame could draw holds
@@ -192,38 +197,42 @@ template <int crossing>
 SpanRun* collectRows(SpanRun* run, EdgeWalk* edges, const RunRows& rows)
 {
     for (int r = rows.first; r < rows.end; ++r) {
-        EdgeValues l = splat(static_cast<float>(kRenderWidth));
-        EdgeValues rt = splat(0.0f);
+        float lx = static_cast<float>(kRenderWidth);
+        float rx = 0.0f;
+        EdgeValues l{};
+        EdgeValues rt{};
         bool right = false;
         for (int i = 0; i < 3; ++i) {
             if ((crossing >> i & 1) == 0) {
                 continue;
             }
             EdgeWalk& e = edges[i];
-            if (l[kLaneX] > e.at[kLaneX]) {
+            if (lx > e.x) {
+                lx = e.x;
                 l = e.at;
             }
-            if (rt[kLaneX] < e.at[kLaneX]) {
+            if (rx < e.x) {
+                rx = e.x;
                 rt = e.at;
                 right = true;
             }
             e.at += e.step;
+            e.x += e.dx;
         }
         if (!right) {
             rt = l;
             rt[kLaneX] = 0.0f;
         }
-        const float span = rt[kLaneX] - l[kLaneX];
-        const int xs = truncToInt(l[kLaneX]);
+        // Every edge here lies right of -1, so the run starts at column 0
+        // or right of it, with no column stepped over.
+        const float span = rx - lx;
+        const int xs = truncToInt(lx);
         const int xe = truncToInt(span + static_cast<float>(xs));
-        if (xs > xe) {
+        const int end = std::min(xe + 1, rows.width);
+        if (xs >= end) {
             continue;
         }
-        const RowRange cols = clampRows(xs, xe + 1LL, rows.width);
-        if (cols.begin >= cols.end) {
-            continue;
-        }
-        run = addRun(run, rows.pixels, rows.width, r, cols, l, (rt - l) / splat(span));
+        run = addRun(run, rows.pixels, rows.width, r, RowRange{xs, end, 0}, l, (rt - l) / splat(span));
     }
     return run;
 }
