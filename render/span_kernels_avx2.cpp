@@ -81,7 +81,7 @@ private:
 template <int N>
 void nextValues(Stepped (&stepped)[N], __m256 (&values)[N], int left)
 {
-    const int checked = left > 8 ? 0x7F : (1 << (left - 1)) - 1;
+    const int checked = left >= 8 ? 0x7F : left > 1 ? (1 << (left - 1)) - 1 : 0;
     __m256 next[N];
     __m256i held = _mm256_set1_epi32(-1);
     for (int i = 0; i < N; ++i) {
