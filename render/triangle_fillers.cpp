@@ -102,9 +102,9 @@ int collectTableRuns(uint32_t* pixels, int width, int rowLimit, float topY, floa
 // edge value lies within 0.02 of a column of its corners' range (at most
 // 384 additions, each rounding by less than 2^-16 below 512), so
 //  - every row an edge crosses has a left end, left of column 512;
-//  - a row whose edges all lie at or left of column 0 keeps the reset right
-//    end, but its left end lies right of -1: it runs over column 0 alone,
-//    from the left end's values, and the right end's values go unused;
+//  - a row whose edges all lie at or left of column 0 has no right end but
+//    the reset one, and its left end lies right of -1: it runs over column
+//    0 alone, from the left end's values;
 //  - no edge starts above row 0, so none is stepped over rows.
 bool fitsFrame(const RenderVertex* corners)
 {

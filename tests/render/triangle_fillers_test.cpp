@@ -362,6 +362,35 @@ TEST_F(TriangleFillers, TrianglesOnTheFrameDrawAsTheirEdgeTablesSay)
     EXPECT_GT(frame.countOtherThan(kBackground), 512 * 384 / 2);
 }
 
+// A row wholly left of the frame still draws column 0 (its ends truncate
+// towards it), from its own left end: not from the right-end values some
+// earlier triangle left in the tables.
+TEST_F(TriangleFillers, RowsLeftOfTheFrameDrawColumnZeroFromTheirOwnValues)
+{
+    const std::vector<uint32_t> texture = columnTexture();
+    const RenderVertex left[3] = {at(-40.0f, 45.0f, -2.0f, 0.25f, 0.5f), at(-3.0f, 50.0f, -2.0f, 0.5f, 0.5f),
+                                  at(-20.0f, 55.0f, -2.0f, 0.75f, 0.5f)};
+    const auto drawAfter = [&](float earlierU) {
+        clearDepthBuffer();
+        GuardedPixels p(512, 384, kBackground);
+        // Reaches left of the frame too, so its edges go through the tables.
+        const RenderVertex earlier[3] = {at(-5.0f, 40.0f, -8.0f, earlierU, 0.5f), at(300.0f, 40.0f, -8.0f, earlierU, 0.5f),
+                                         at(300.0f, 60.0f, -8.0f, earlierU, 0.5f)};
+        drawTexturedTriangle(p.data(), 512, 384, earlier, texture.data(), 256, 4);
+        drawTexturedTriangle(p.data(), 512, 384, left, texture.data(), 256, 4);
+        std::vector<uint32_t> column;
+        for (int y = 45; y < 55; ++y) {
+            column.push_back(p.at(0, y));
+        }
+        return column;
+    };
+    const std::vector<uint32_t> first = drawAfter(0.1f);
+    EXPECT_EQ(drawAfter(0.9f), first);
+    // Row 50's left end lies halfway down the long edge, at x = -30 with
+    // u = 0.5: column 0 takes its values, texel trunc(0.5 * 256) = 128.
+    EXPECT_EQ(first[5], 0x00AB0000u | 128);
+}
+
 // Rows above the table are stepped over, not drawn: what remains on screen
 // is exactly what the same triangle moved fully on screen draws there.
 TEST_F(TriangleFillers, RowsAboveTheTableAreSteppedOverExactly)
