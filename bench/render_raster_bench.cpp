@@ -2,12 +2,11 @@
 // Triangle benchmarks cover the whole frame once with triangles of one size
 // (pairs of right triangles tiling it), clearing the depth buffer first as
 // every frame does, so every pixel passes the depth test (the slivers cover
-// it twice, in two layers, one of them hidden or drawn over); the depth-tested
-// ones run each table of span loops the processor has (avx2:0 the plain
-// one, avx2:1 the eight-wide one, which hands textured runs that average
-// under eight pixels to the plain loop), and the span benchmarks time those
-// tables alone over the frame in runs of one length. Line, sprite and flare benchmarks draw a
-// fixed batch per iteration.
+// it twice, in two layers, one of them hidden or drawn over); the
+// depth-tested ones run each table of span loops the processor has (avx2:0
+// the plain one, avx2:1 the eight-wide one), and the span benchmarks time
+// those tables alone over the frame in runs of one length. Line, sprite and
+// flare benchmarks draw a fixed batch per iteration.
 #include <benchmark/benchmark.h>
 
 #include <array>

@@ -307,7 +307,8 @@ TEST_F(TriangleFillers, TrianglesOnTheFrameDrawAsTheirEdgeTablesSay)
             bottom = std::max(bottom, c[k].position.y);
         }
         for (int y = std::max(static_cast<int>(top), 0); y <= std::min(static_cast<int>(bottom), 383); ++y) {
-            for (int x = std::max(static_cast<int>(left) - 2, 0); x <= std::min(static_cast<int>(right) + 2, 511); ++x) {
+            const int last = std::min(static_cast<int>(right) + 2, 511);
+            for (int x = std::max(static_cast<int>(left) - 2, 0); x <= last; ++x) {
                 depthBuffer[y * 512 + x] = q;
             }
         }
@@ -374,7 +375,8 @@ TEST_F(TriangleFillers, RowsLeftOfTheFrameDrawColumnZeroFromTheirOwnValues)
         clearDepthBuffer();
         GuardedPixels p(512, 384, kBackground);
         // Reaches left of the frame too, so its edges go through the tables.
-        const RenderVertex earlier[3] = {at(-5.0f, 40.0f, -8.0f, earlierU, 0.5f), at(300.0f, 40.0f, -8.0f, earlierU, 0.5f),
+        const RenderVertex earlier[3] = {at(-5.0f, 40.0f, -8.0f, earlierU, 0.5f),
+                                         at(300.0f, 40.0f, -8.0f, earlierU, 0.5f),
                                          at(300.0f, 60.0f, -8.0f, earlierU, 0.5f)};
         drawTexturedTriangle(p.data(), 512, 384, earlier, texture.data(), 256, 4);
         drawTexturedTriangle(p.data(), 512, 384, left, texture.data(), 256, 4);
