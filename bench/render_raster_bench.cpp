@@ -1,14 +1,15 @@
 // The 3D renderer's raster layer against a memcpy of one 512 x 384 frame.
 // Triangle benchmarks cover the whole frame once with triangles of one size
 // (pairs of right triangles tiling it), clearing the depth buffer first as
-// every frame does, so every pixel passes the depth test; the depth-tested
-// ones run each table of span loops the processor has (avx2:0 the plain
-// one, avx2:1 the eight-wide one, which hands textured runs that average
-// under eight pixels to the plain loop), and the span benchmarks time those
-// tables alone over the frame in runs of one length. Line, sprite and flare benchmarks draw a
-// fixed batch per iteration.
+// every frame does, so every pixel passes the depth test (the slivers cover
+// it twice, in two layers, one of them hidden or drawn over); the
+// depth-tested ones run each table of span loops the processor has (avx2:0
+// the plain one, avx2:1 the eight-wide one), and the span benchmarks time
+// those tables alone over the frame in runs of one length. Line, sprite and
+// flare benchmarks draw a fixed batch per iteration.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -59,6 +60,29 @@ std::vector<RenderVertex> tiling(int size)
             t.push_back(corner(fx + s, fy, z * 1.5f, w, 0.0f));
             t.push_back(corner(fx + s, fy + s, z * 1.5f, w, w));
             t.push_back(corner(fx, fy + s, z, 0.0f, w));
+        }
+    }
+    return t;
+}
+
+// Two layers of slivers as thin as the foil rings' (24 rows by 8 columns,
+// leaning 6 columns), a near one at z = -2 and one right behind it at
+// z = -3, each tiling the frame; the far layer first when farFirst, else
+// after the near one, which hides all of it.
+std::vector<RenderVertex> sliverLayers(bool farFirst)
+{
+    std::vector<RenderVertex> t;
+    for (const float z : farFirst ? std::array{-3.0f, -2.0f} : std::array{-2.0f, -3.0f}) {
+        for (int y = 0; y + 24 <= kHeight; y += 24) {
+            for (int x = 0; x + 14 <= kWidth; x += 8) {
+                const float fx = static_cast<float>(x);
+                const float fy = static_cast<float>(y);
+                const RenderVertex a = corner(fx, fy, z, fx / 256.0f, fy / 256.0f);
+                const RenderVertex b = corner(fx + 8.0f, fy, z, (fx + 8.0f) / 256.0f, fy / 256.0f);
+                const RenderVertex c = corner(fx + 14.0f, fy + 24.0f, z, (fx + 14.0f) / 256.0f, (fy + 24.0f) / 256.0f);
+                const RenderVertex d = corner(fx + 6.0f, fy + 24.0f, z, (fx + 6.0f) / 256.0f, (fy + 24.0f) / 256.0f);
+                t.insert(t.end(), {a, b, c, a, c, d});
+            }
         }
     }
     return t;
@@ -129,6 +153,25 @@ void BM_TexturedTriangles(benchmark::State& state)
         clearDepthBuffer();
         for (size_t i = 0; i < corners.size(); i += 3) {
             drawTexturedTriangle(frame.pixels.data(), kWidth, kHeight, &corners[i], texture.data(), side, side);
+        }
+        benchmark::ClobberMemory();
+    }
+    frameCounters(state, corners.size() / 3);
+}
+
+// The foil rings' case: small slivers, half of them behind the other half.
+void BM_TexturedSlivers(benchmark::State& state)
+{
+    if (!useKernelsOf(state)) {
+        return;
+    }
+    Frame frame;
+    const std::vector<RenderVertex> corners = sliverLayers(state.range(0) != 0);
+    const std::vector<uint32_t> texture = checkerTexture();
+    for (auto _ : state) {
+        clearDepthBuffer();
+        for (size_t i = 0; i < corners.size(); i += 3) {
+            drawTexturedTriangle(frame.pixels.data(), kWidth, kHeight, &corners[i], texture.data(), 256, 256);
         }
         benchmark::ClobberMemory();
     }
@@ -308,6 +351,7 @@ BENCHMARK(BM_ClearDepthBuffer);
 BENCHMARK(BM_TexturedTriangles)
     ->ArgNames({"size", "avx2", "texture"})
     ->ArgsProduct({{8, 32, 128}, {0, 1}, {256, 1024}});
+BENCHMARK(BM_TexturedSlivers)->ArgNames({"far_first", "avx2"})->ArgsProduct({{0, 1}, {0, 1}});
 BENCHMARK(BM_FlatDepthTriangles)->ArgNames({"size", "avx2"})->ArgsProduct({{8, 32, 128}, {0, 1}});
 BENCHMARK(BM_TexturedSpans)->ArgNames({"run", "avx2"})->ArgsProduct({{4, 16, 64, 512}, {0, 1}});
 BENCHMARK(BM_SolidSpans)->ArgNames({"run", "avx2"})->ArgsProduct({{4, 16, 64, 512}, {0, 1}});

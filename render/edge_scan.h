@@ -152,10 +152,11 @@ CornerOrder scanTriangleEdges(RenderVertex* left, RenderVertex* right, const Ren
 // bottom row is never drawn) through the filled edge tables. Each row runs
 // from column trunc(L.x) to trunc(R.x - L.x + trunc(L.x)) inclusive, its
 // values starting at L's (no sub-pixel correction) and stepping by
-// (R - L) / (R.x - L.x) per column; a row whose end lies before its start
-// is skipped. Rows at or past rowLimit and columns outside 0..columnLimit-1
-// are cut off before span(row, firstColumn, endColumn, values, steps) is
-// called with what is left.
+// (R - L) / (R.x - L.x) per column (none, where R is still the reset right
+// end); a row whose end lies before its start is skipped. Rows at or past
+// rowLimit and columns outside 0..columnLimit-1 are cut off before
+// span(row, firstColumn, endColumn, values, steps) is called with what is
+// left.
 template <typename SpanFn>
 void walkSpans(const RenderVertex* left, const RenderVertex* right, float topY, float bottomY, int rowLimit,
                int columnLimit, SpanFn&& span)
@@ -179,9 +180,13 @@ void walkSpans(const RenderVertex* left, const RenderVertex* right, float topY, 
         if (cols.begin >= cols.end) {
             continue;
         }
-        // The column lane goes unused: the span's columns are known.
+        // The column lane goes unused: the span's columns are known. A row
+        // that no edge reaches right of column 0 keeps the reset right end,
+        // whose other values an earlier triangle left: its run (column 0
+        // alone) takes the left end's values all along.
         EdgeValues at = endValues(l);
-        const EdgeValues step = (endValues(rt) - at) / splat(width);
+        const EdgeValues end = rt.x > 0.0f ? endValues(rt) : at;
+        const EdgeValues step = (end - at) / splat(width);
         advanceBy(at, step, cols.skipped);
         span(r, cols.begin, cols.end, at, step);
     }

@@ -61,4 +61,35 @@ void FX_3ds::render()
     }
 }
 
+void FX_3ds::visitInputs(InputVisitor& visitor) const
+{
+    Effect::visitInputs(visitor);
+    const auto visitAll = [&visitor](const auto& items) {
+        if (!items.empty()) {
+            visitor.visit(items.data(), items.size() * sizeof(items[0]));
+        }
+    };
+    const auto visitImage = [&visitor](const Image* image) {
+        if (image != nullptr && image->pixels != nullptr && image->size > 0) {
+            visitor.visit(image->pixels, static_cast<size_t>(image->size) * sizeof(uint32_t));
+        }
+    };
+    for (const auto& mesh : scene->meshes) {
+        visitAll(mesh->vertices);
+        visitAll(mesh->transformed);
+        visitAll(mesh->clipVertices);
+        visitAll(mesh->faces);
+    }
+    for (const auto& material : scene->materials) {
+        for (int i = 0; i < material->getTextureCount(); ++i) {
+            visitImage(material->getTexture(i));
+        }
+    }
+    if (scene->flareImages != nullptr) {
+        for (int i = 0; i < kFlareImageCount; ++i) {
+            visitImage(&scene->flareImages[static_cast<size_t>(i)]);
+        }
+    }
+}
+
 FX_3ds* asFx3ds(Effect* effect) { return dynamic_cast<FX_3ds*>(effect); }

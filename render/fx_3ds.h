@@ -34,6 +34,9 @@ public:
     // scene's fallback view; the scene time is the effect's elapsed time
     // scaled and offset.
     void render() override;
+    // Also the scene's meshes (their vertices, faces and per-vertex
+    // buffers), its materials' textures and its flare images.
+    void visitInputs(InputVisitor& visitor) const override;
 
     Scene* getScene() const { return scene.get(); }
 };

@@ -59,13 +59,26 @@ void solidRuns(const SpanRun* runs, int count, uint32_t colour)
     }
 }
 
+bool noneAbove(const float* cells, int pitch, int rows, int columns, float low)
+{
+    for (int r = 0; r < rows; ++r) {
+        const float* row = cells + static_cast<long>(r) * pitch;
+        for (int c = 0; c < columns; ++c) {
+            if (row[c] > low) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 const SpanKernels* chosen = nullptr;
 
 } // namespace
 
 const SpanKernels& scalarSpanKernels()
 {
-    static const SpanKernels kernels = {"scalar", texturedRuns, solidRuns};
+    static const SpanKernels kernels = {"scalar", texturedRuns, solidRuns, noneAbove};
     return kernels;
 }
 

@@ -48,6 +48,10 @@ struct SpanKernels {
     // Each of the runs in turn: a pixel nearer than its depth cell takes
     // colour and stores q.
     void (*solid)(const SpanRun* runs, int count, uint32_t colour);
+    // Whether no cell of a box of depth cells (rows of `columns` cells from
+    // `cells`, `pitch` apart) is greater than `low`: then no pixel with a q
+    // of at least `low` is drawn there.
+    bool (*noneAbove)(const float* cells, int pitch, int rows, int columns, float low);
 };
 
 const SpanKernels& spanKernels();

@@ -20,9 +20,24 @@ int lerpColour(int from, int to, float s)
     return result;
 }
 
+void visitPixels(InputVisitor& visitor, const PixelArray* pixels)
+{
+    if (pixels != nullptr && pixels->data != nullptr && pixels->count > 0) {
+        visitor.visit(pixels->data, static_cast<size_t>(pixels->count) * sizeof(uint32_t));
+    }
+}
+
 } // namespace
 
 Effect::Effect(int width, int height) : PixelArray(width, height) {}
+
+void Effect::visitInputs(InputVisitor& visitor) const
+{
+    visitPixels(visitor, texture);
+    for (const auto& tile : textures) {
+        visitPixels(visitor, tile.get());
+    }
+}
 
 bool Effect::isActive(float t)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,15 @@ struct EffectKey {
     float toFloat = 0.0f;
 };
 
+// Visits the memory an effect's frames read, one block at a time.
+class InputVisitor {
+public:
+    virtual void visit(const void* data, size_t bytes) = 0;
+
+protected:
+    ~InputVisitor() = default;
+};
+
 // The base of every visual effect: its own output pixels (the PixelArray
 // base, the timeline's frame size), its parameters (the EffectRvp base), a
 // time window, a blend mode, textures and parameter keys.
@@ -40,6 +50,13 @@ public:
 
     // Draws the effect into its own pixels from its parameters.
     virtual void render() = 0;
+
+    // Visits the memory its frames read: its texture and its own textures;
+    // a class that reads more visits the rest too.
+    virtual void visitInputs(InputVisitor& visitor) const;
+    // How many bytes of that memory the timeline has read through ahead of
+    // the effect's start (see Timeline::render).
+    size_t warmedBytes = 0;
 
     void setTimes(float a, float b)
     {

@@ -1,7 +1,50 @@
 #include "sequencer/timeline.h"
 
+#include <algorithm>
+
 #include "render/depth_buffer.h"
 #include "sequencer/effect_type.h"
+
+namespace {
+
+// How long before an effect starts the timeline begins to read its memory.
+constexpr float kWarmUpAhead = 0.5f;
+
+class ByteCount : public InputVisitor {
+public:
+    void visit(const void*, size_t bytes) override { total += bytes; }
+
+    size_t total = 0;
+};
+
+// Reads a byte of every cache line in bytes [from, to) of the visited
+// memory, counted in the order it is visited.
+class LineReader : public InputVisitor {
+public:
+    LineReader(size_t from, size_t to) : from_(from), to_(to) {}
+
+    void visit(const void* data, size_t bytes) override
+    {
+        const auto* block = static_cast<const unsigned char*>(data);
+        const size_t begin = std::max(from_, at_);
+        const size_t end = std::min(to_, at_ + bytes);
+        for (size_t i = begin; i < end; i += 64) {
+            sum_ += block[i - at_];
+        }
+        at_ += bytes;
+    }
+
+    // Keeps the reads: nothing else uses what they read.
+    void keep() const { asm volatile("" : : "r"(sum_)); }
+
+private:
+    size_t from_;
+    size_t to_;
+    size_t at_ = 0;
+    unsigned sum_ = 0;
+};
+
+} // namespace
 
 void Timeline::setSize(int w, int h)
 {
@@ -67,7 +110,33 @@ PixelArray* Timeline::render(float t)
         e->render();
         composite(*e);
     }
+    warmUpcoming(frameTime);
     return &screen;
+}
+
+void Timeline::warmUpcoming(float t)
+{
+    for (const auto& entry : effects) {
+        Effect* e = entry.get();
+        const float ahead = e != nullptr ? e->start - t : 0.0f;
+        if (!(ahead > 0.0f)) {
+            continue;
+        }
+        if (ahead > kWarmUpAhead) {
+            e->warmedBytes = 0;
+            continue;
+        }
+        ByteCount count;
+        e->visitInputs(count);
+        const auto left = static_cast<size_t>(static_cast<double>(count.total) * (ahead / kWarmUpAhead));
+        const size_t due = count.total - std::min(left, count.total);
+        if (due > e->warmedBytes) {
+            LineReader reader(e->warmedBytes, due);
+            e->visitInputs(reader);
+            reader.keep();
+            e->warmedBytes = due;
+        }
+    }
 }
 
 void Timeline::composite(Effect& e)

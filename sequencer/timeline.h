@@ -42,7 +42,11 @@ public:
     // Fills the last entry with a new effect of the given type.
     void createEffect(int type, const char* fileName);
 
-    // Renders and composites one frame; returns the screen buffer.
+    // Renders and composites one frame; returns the screen buffer. Then
+    // reads through part of the memory of the effects that start within
+    // the next half second, a share a frame in step with the time left, so
+    // that their first frames find it in the caches instead of waiting for
+    // it (the landscapes' textures alone are 4 MiB each).
     PixelArray* render(float t);
 
     // Composites one effect's output onto the screen by its blend mode (or
@@ -57,6 +61,8 @@ public:
     void assignBuffers();
 
 private:
+    void warmUpcoming(float t);
+
     // Points an effect the factory made at the shared buffer until
     // assignBuffers decides.
     void lendSharedBuffer(Effect& e);

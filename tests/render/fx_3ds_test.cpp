@@ -2,8 +2,12 @@
 // time it hands the scene, and its output buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "effects/fx_fill_color.h"
 #include "render/depth_buffer.h"
@@ -132,6 +136,39 @@ TEST(Fx3ds, RendersIntoItsTargetOverTheClearColour)
     clearDepthBuffer();
     renderAt(fx, 1.1f);
     EXPECT_EQ(fx.data[10 * 512 + 10], 0xFF102030u);
+}
+
+// What the timeline reads through before the effect starts: the effect's
+// texture, the scene's meshes and the materials' textures.
+TEST(Fx3ds, VisitsTheMemoryItsFramesRead)
+{
+    ScratchDir dir("velmorra-fx3ds");
+    ASSERT_TRUE(fixture::writeBytes("box.3ds", fixture::smallScene()));
+    FX_3ds fx(512, 384, "box.3ds");
+    PixelArray picture(4, 4);
+    fx.setTexture(&picture);
+    Scene& scene = *fx.getScene();
+    scene.materials.push_back(std::make_unique<Material>());
+    scene.materials.back()->textures.push_back(std::make_unique<Image>());
+    Image& texture = *scene.materials.back()->textures.back();
+    texture.create(8, 2);
+    struct Blocks : InputVisitor {
+        std::vector<std::pair<const void*, size_t>> seen;
+        void visit(const void* data, size_t bytes) override { seen.emplace_back(data, bytes); }
+    } blocks;
+    fx.visitInputs(blocks);
+    const Mesh& mesh = *scene.getMesh(0);
+    const std::pair<const void*, size_t> expected[] = {
+        {picture.data, 16 * sizeof(uint32_t)},
+        {mesh.vertices.data(), 4 * sizeof(RenderVertex)},
+        {mesh.transformed.data(), 4 * sizeof(RenderVertex)},
+        {mesh.clipVertices.data(), 4 * sizeof(ClipVertex)},
+        {mesh.faces.data(), mesh.faces.size() * sizeof(Face)},
+        {texture.pixels, 16 * sizeof(uint32_t)},
+    };
+    for (const auto& block : expected) {
+        EXPECT_NE(std::find(blocks.seen.begin(), blocks.seen.end(), block), blocks.seen.end()) << block.second;
+    }
 }
 
 // The scene's view: rotation = VecA + (Param9, Param10, Param11), position =

@@ -5,6 +5,7 @@
 // whole triangles drawn through each table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -120,7 +121,8 @@ std::vector<float> steppedValues(float q, float dq, int n)
 }
 
 // Random runs, one per row, over depth cells that are empty, nearer,
-// farther, equal to the run's own or not a number.
+// farther, equal to the run's own or not a number, or all nearer than any
+// but one.
 std::vector<SpanRun> randomRuns(Inputs& in, Buffers& b)
 {
     for (uint32_t& p : b.pixels) {
@@ -153,6 +155,14 @@ std::vector<SpanRun> randomRuns(Inputs& in, Buffers& b)
                 d = kDepthEmpty;
                 break;
             }
+        }
+        if (run.count > 0 && in.pick(4) == 0) {
+            // Every cell nearer than anything but one, just behind the
+            // run's own value there: that pixel alone is drawn, wherever it
+            // lies.
+            std::fill(run.depth, run.depth + (kRowCells - offset), -kInf);
+            const int k = static_cast<int>(in.pick(static_cast<unsigned>(run.count)));
+            run.depth[k] = std::nextafter(own[k], kInf);
         }
         runs.push_back(run);
     }

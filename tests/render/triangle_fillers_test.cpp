@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <random>
 #include <set>
 #include <vector>
 
 #include "render/depth_buffer.h"
+#include "render/edge_scan.h"
 #include "render/triangle_fillers.h"
 #include "support/guarded_pixels.h"
 
@@ -92,8 +97,9 @@ TEST_F(TriangleFillers, ScanEdgeCoversTheRowsOfItsEndsWithoutSubPixelCorrection)
 
 TEST_F(TriangleFillers, TablesHoldOnlyTheLastTrianglesRows)
 {
-    const RenderVertex first[3] = {at(10, 10, -2.0f), at(300, 50, -2.0f), at(40, 100, -2.0f)};
-    const RenderVertex second[3] = {at(100, 200.5f, -2.0f), at(120, 200.5f, -2.0f), at(100, 210.5f, -2.0f)};
+    // Both reach left of the frame, so their edges go through the tables.
+    const RenderVertex first[3] = {at(-10, 10, -2.0f), at(300, 50, -2.0f), at(40, 100, -2.0f)};
+    const RenderVertex second[3] = {at(-10, 200.5f, -2.0f), at(120, 200.5f, -2.0f), at(100, 210.5f, -2.0f)};
     fillTriangleDepth(frame.data(), 512, 384, first, kColour);
     fillTriangleDepth(frame.data(), 512, 384, second, kColour);
     // As if every row had been reset before the second triangle's edges.
@@ -241,6 +247,150 @@ TEST_F(TriangleFillers, DegenerateTrianglesDrawNothingOrASliver)
         EXPECT_EQ(drawnColumns(frame, row), std::vector<int>{50}) << row;
     }
     EXPECT_EQ(frame.countOtherThan(kBackground), 10);
+}
+
+// A triangle on the frame is filled straight from its edges, unless the
+// depth cells around it show it hidden; the pixels it draws are the ones
+// its edges give through the tables: random triangles of every shape
+// (slivers, horizontal edges, corners on the frame's borders, on whole
+// rows), each drawn over the ones before it, both ways.
+TEST_F(TriangleFillers, TrianglesOnTheFrameDrawAsTheirEdgeTablesSay)
+{
+    std::mt19937 rng(11);
+    const auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    const float xs[] = {-0.5f, 0.0f, 0.25f, 511.0f, 511.5f};
+    const float ys[] = {-0.99f, 0.0f, 17.0f, 100.5f, 383.0f, 383.99f};
+    const auto coordinate = [&](const float* special, int count, float low, float high) {
+        return pick(6) == 0 ? special[pick(count)] : uniform(low, high);
+    };
+    std::vector<std::array<RenderVertex, 3>> triangles(3000);
+    for (auto& t : triangles) {
+        const float x = uniform(-0.5f, 511.5f);
+        const float y = uniform(-0.99f, 383.99f);
+        const float reach = pick(3) == 0 ? 600.0f : 12.0f;
+        for (RenderVertex& c : t) {
+            c = at(std::clamp(x + uniform(-reach, reach), -0.5f, 511.5f),
+                   std::clamp(y + uniform(-reach, reach), -0.99f, 383.99f), uniform(-300.0f, -0.05f),
+                   uniform(-4.0f, 4.0f), uniform(-4.0f, 4.0f));
+            if (pick(4) == 0) {
+                c.position.x = coordinate(xs, 5, -0.5f, 511.5f);
+            }
+            if (pick(4) == 0) {
+                c.position.y = coordinate(ys, 6, -0.99f, 383.99f);
+            }
+        }
+        if (pick(5) == 0) {
+            t[1].position.y = t[pick(2) * 2].position.y; // a horizontal edge
+        }
+        if (pick(3) == 0) {
+            // Depths a few units in the last place apart: the steps' own
+            // rounding is all that moves q.
+            const float z = t[0].position.z;
+            for (RenderVertex& c : t) {
+                c.position.z = z * (1.0f + static_cast<float>(pick(9)) * 0x1p-23f);
+            }
+        }
+    }
+    const std::vector<uint32_t> texture = columnTexture();
+    // Every other triangle is drawn over cells as deep as its nearest
+    // corner, around its corners: only the pixels that its steps take
+    // nearer than that are drawn.
+    const auto behindNearestCorner = [](const RenderVertex* c) {
+        float q = 1.0f / c[0].position.z;
+        float left = 512.0f, right = 0.0f, top = 384.0f, bottom = 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            q = std::min(q, 1.0f / c[k].position.z);
+            left = std::min(left, c[k].position.x);
+            right = std::max(right, c[k].position.x);
+            top = std::min(top, c[k].position.y);
+            bottom = std::max(bottom, c[k].position.y);
+        }
+        for (int y = std::max(static_cast<int>(top), 0); y <= std::min(static_cast<int>(bottom), 383); ++y) {
+            const int last = std::min(static_cast<int>(right) + 2, 511);
+            for (int x = std::max(static_cast<int>(left) - 2, 0); x <= last; ++x) {
+                depthBuffer[y * 512 + x] = q;
+            }
+        }
+    };
+    const auto draw = [&](bool throughTables, GuardedPixels& p) {
+        clearDepthBuffer();
+        for (size_t i = 0; i < triangles.size(); ++i) {
+            const RenderVertex* c = triangles[i].data();
+            const bool solid = i % 4 == 0;
+            if (i % 2 == 1) {
+                behindNearestCorner(c);
+            }
+            if (!throughTables) {
+                if (solid) {
+                    fillTriangleDepth(p.data(), 512, 384, c, kColour);
+                } else {
+                    drawTexturedTriangle(p.data(), 512, 384, c, texture.data(), 256, 4);
+                }
+                continue;
+            }
+            resetEdgeTables();
+            const CornerOrder o = orderByRow(c);
+            scanEdge(leftEdges, rightEdges, &c[o.top], &c[o.mid]);
+            scanEdge(leftEdges, rightEdges, &c[o.top], &c[o.bottom]);
+            scanEdge(leftEdges, rightEdges, &c[o.mid], &c[o.bottom]);
+            std::vector<SpanRun> runs;
+            walkSpans(leftEdges, rightEdges, c[o.top].position.y, c[o.bottom].position.y, 384, 512,
+                      [&](int row, int x0, int x1, EdgeValues from, EdgeValues step) {
+                          SpanRun run{p.data() + row * 512 + x0, depthBuffer + row * 512 + x0, x1 - x0, {}, {}};
+                          std::memcpy(&run.at, &from, sizeof from);
+                          std::memcpy(&run.step, &step, sizeof step);
+                          runs.push_back(run);
+                      });
+            if (solid) {
+                spanKernels().solid(runs.data(), static_cast<int>(runs.size()), kColour);
+            } else {
+                const SpanTexture tex{texture.data(), 256, 255, 3, 256.0f, 4.0f};
+                spanKernels().textured(runs.data(), static_cast<int>(runs.size()), tex);
+            }
+        }
+        return std::vector<float>(depthBuffer, depthBuffer + 512 * 384);
+    };
+    GuardedPixels viaTables(512, 384, kBackground);
+    const std::vector<float> tableDepth = draw(true, viaTables);
+    const std::vector<float> edgeDepth = draw(false, frame);
+    for (int y = 0; y < 384; ++y) {
+        for (int x = 0; x < 512; ++x) {
+            ASSERT_EQ(frame.at(x, y), viaTables.at(x, y)) << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(std::memcmp(edgeDepth.data(), tableDepth.data(), tableDepth.size() * sizeof(float)), 0);
+    EXPECT_GT(frame.countOtherThan(kBackground), 512 * 384 / 2);
+}
+
+// A row wholly left of the frame still draws column 0 (its ends truncate
+// towards it), from its own left end: not from the right-end values some
+// earlier triangle left in the tables.
+TEST_F(TriangleFillers, RowsLeftOfTheFrameDrawColumnZeroFromTheirOwnValues)
+{
+    const std::vector<uint32_t> texture = columnTexture();
+    const RenderVertex left[3] = {at(-40.0f, 45.0f, -2.0f, 0.25f, 0.5f), at(-3.0f, 50.0f, -2.0f, 0.5f, 0.5f),
+                                  at(-20.0f, 55.0f, -2.0f, 0.75f, 0.5f)};
+    const auto drawAfter = [&](float earlierU) {
+        clearDepthBuffer();
+        GuardedPixels p(512, 384, kBackground);
+        // Reaches left of the frame too, so its edges go through the tables.
+        const RenderVertex earlier[3] = {at(-5.0f, 40.0f, -8.0f, earlierU, 0.5f),
+                                         at(300.0f, 40.0f, -8.0f, earlierU, 0.5f),
+                                         at(300.0f, 60.0f, -8.0f, earlierU, 0.5f)};
+        drawTexturedTriangle(p.data(), 512, 384, earlier, texture.data(), 256, 4);
+        drawTexturedTriangle(p.data(), 512, 384, left, texture.data(), 256, 4);
+        std::vector<uint32_t> column;
+        for (int y = 45; y < 55; ++y) {
+            column.push_back(p.at(0, y));
+        }
+        return column;
+    };
+    const std::vector<uint32_t> first = drawAfter(0.1f);
+    EXPECT_EQ(drawAfter(0.9f), first);
+    // Row 50's left end lies halfway down the long edge, at x = -30 with
+    // u = 0.5: column 0 takes its values, texel trunc(0.5 * 256) = 128.
+    EXPECT_EQ(first[5], 0x00AB0000u | 128);
 }
 
 // Rows above the table are stepped over, not drawn: what remains on screen

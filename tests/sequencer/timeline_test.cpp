@@ -170,3 +170,23 @@ TEST(Timeline, ClearsTheFramesDepthEveryFrame)
     EXPECT_EQ(depthBuffer[0], 2147483648.0f);
     EXPECT_EQ(depthBuffer[lastOfFrame], 2147483648.0f);
 }
+
+// In the half second before an effect starts, the timeline reads through
+// its memory a share a frame, as much as the time gone by; out of that
+// window it reads none, and starts over when the window comes round again.
+TEST(Timeline, ReadsAnEffectsMemoryInTheHalfSecondBeforeItStarts)
+{
+    Fixture f;
+    PixelArray picture(100, 10);
+    FakeEffect* e = f.add(argb(0, 1, 2, 3), 2.0f, 4.0f);
+    e->setTexture(&picture);
+    const size_t bytes = 1000 * sizeof(uint32_t);
+    const std::pair<float, size_t> frames[] = {
+        {1.0f, 0}, {1.75f, bytes / 2}, {1.625f, bytes / 2}, {2.0f, bytes / 2}, {3.0f, bytes / 2},
+        {0.5f, 0}, {1.875f, bytes * 3 / 4},
+    };
+    for (const auto& [t, read] : frames) {
+        f.timeline.render(t);
+        EXPECT_EQ(e->warmedBytes, read) << t;
+    }
+}
