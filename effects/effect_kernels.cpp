@@ -1,6 +1,7 @@
 #include "effects/effect_kernels.h"
 
 #include "effects/grid_pixels.h"
+#include "sequencer/kernel_choice.h"
 
 namespace {
 
@@ -29,8 +30,6 @@ void tunnelRowScalar(uint32_t* out, const uint8_t* angles, const uint8_t* depths
     }
 }
 
-const EffectKernels* chosen = nullptr;
-
 } // namespace
 
 const EffectKernels& scalarEffectKernels()
@@ -41,18 +40,14 @@ const EffectKernels& scalarEffectKernels()
 
 const EffectKernels& avx2EffectKernelsUnchecked();
 
-const EffectKernels* avx2EffectKernels()
-{
-    return __builtin_cpu_supports("avx2") ? &avx2EffectKernelsUnchecked() : nullptr;
-}
+namespace {
 
-const EffectKernels& effectKernels()
-{
-    if (chosen == nullptr) {
-        const EffectKernels* wide = avx2EffectKernels();
-        chosen = wide != nullptr ? wide : &scalarEffectKernels();
-    }
-    return *chosen;
-}
+KernelChoice<EffectKernels> choice{avx2EffectKernelsUnchecked, scalarEffectKernels};
 
-void useEffectKernels(const EffectKernels& kernels) { chosen = &kernels; }
+} // namespace
+
+const EffectKernels* avx2EffectKernels() { return choice.avx2(); }
+
+const EffectKernels& effectKernels() { return choice.get(); }
+
+void useEffectKernels(const EffectKernels& kernels) { choice.use(kernels); }

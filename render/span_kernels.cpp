@@ -1,5 +1,6 @@
 #include "render/span_kernels.h"
 
+#include "sequencer/kernel_choice.h"
 #include "sequencer/truncate.h"
 
 namespace {
@@ -72,8 +73,6 @@ bool noneAbove(const float* cells, int pitch, int rows, int columns, float low)
     return true;
 }
 
-const SpanKernels* chosen = nullptr;
-
 } // namespace
 
 const SpanKernels& scalarSpanKernels()
@@ -84,18 +83,14 @@ const SpanKernels& scalarSpanKernels()
 
 const SpanKernels& avx2SpanKernelsUnchecked();
 
-const SpanKernels* avx2SpanKernels()
-{
-    return __builtin_cpu_supports("avx2") ? &avx2SpanKernelsUnchecked() : nullptr;
-}
+namespace {
 
-const SpanKernels& spanKernels()
-{
-    if (chosen == nullptr) {
-        const SpanKernels* wide = avx2SpanKernels();
-        chosen = wide != nullptr ? wide : &scalarSpanKernels();
-    }
-    return *chosen;
-}
+KernelChoice<SpanKernels> choice{avx2SpanKernelsUnchecked, scalarSpanKernels};
 
-void useSpanKernels(const SpanKernels& kernels) { chosen = &kernels; }
+} // namespace
+
+const SpanKernels* avx2SpanKernels() { return choice.avx2(); }
+
+const SpanKernels& spanKernels() { return choice.get(); }
+
+void useSpanKernels(const SpanKernels& kernels) { choice.use(kernels); }

@@ -1,5 +1,6 @@
 #include "sequencer/blend_kernels.h"
 #include "sequencer/blend_kernels_impl.h"
+#include "sequencer/kernel_choice.h"
 
 const BlendKernels& sse2BlendKernels()
 {
@@ -9,24 +10,14 @@ const BlendKernels& sse2BlendKernels()
 
 const BlendKernels& avx2BlendKernelsUnchecked();
 
-const BlendKernels* avx2BlendKernels()
-{
-    return __builtin_cpu_supports("avx2") ? &avx2BlendKernelsUnchecked() : nullptr;
-}
-
 namespace {
 
-const BlendKernels* chosen = nullptr;
+KernelChoice<BlendKernels> choice{avx2BlendKernelsUnchecked, sse2BlendKernels};
 
 } // namespace
 
-const BlendKernels& blendKernels()
-{
-    if (chosen == nullptr) {
-        const BlendKernels* wide = avx2BlendKernels();
-        chosen = wide != nullptr ? wide : &sse2BlendKernels();
-    }
-    return *chosen;
-}
+const BlendKernels* avx2BlendKernels() { return choice.avx2(); }
 
-void useBlendKernels(const BlendKernels& kernels) { chosen = &kernels; }
+const BlendKernels& blendKernels() { return choice.get(); }
+
+void useBlendKernels(const BlendKernels& kernels) { choice.use(kernels); }
