@@ -1,9 +1,12 @@
 // The whole demo, headless, at 60 frames per second of demo time from its
-// first frame, with the demo's own data (build/demo/): every frame's time,
-// the median, 95th percentile and worst, in milliseconds and as multiples of
-// memcpy of one frame timed the same way, the five costliest demo times with
-// the effects active at each, and the process's peak resident memory (the
-// timeline alone: pictures, scenes and effects, no window or sound).
+// first frame, with the demo's own data (build/demo/), played three times,
+// each time from a fresh load: every frame's time (the median of its three
+// plays, so that a pause the machine takes in one play is not counted as
+// the frame's cost), the median, 95th percentile and worst, in milliseconds
+// and as multiples of memcpy of one frame timed the same way, the worst of
+// each play on its own, the five costliest demo times with the effects
+// active at each, and the process's peak resident memory (the timeline
+// alone: pictures, scenes and effects, no window or sound).
 //
 // For one core: taskset -c 2 build/bench/demo_bench
 #include <benchmark/benchmark.h>
@@ -27,6 +30,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kFrameWords = 512 * 384;
+constexpr int kPlays = 3;
 
 void BM_MemcpyFrame(benchmark::State& state)
 {
@@ -85,23 +89,36 @@ void BM_WholeDemo(benchmark::State& state)
         return;
     }
     using Clock = std::chrono::steady_clock;
-    fixture::DemoFrames demo(demoDir);
     std::vector<uint32_t> copy(kFrameWords);
-    std::vector<double> frames;
+    std::vector<double> plays[kPlays];
     std::vector<double> copies;
+    std::unique_ptr<fixture::DemoFrames> demo;
     for (auto _ : state) {
-        frames.clear();
         copies.clear();
-        auto before = Clock::now();
-        demo.forEach([&](int, float, const PixelArray& screen) {
-            const auto drawn = Clock::now();
-            std::memcpy(copy.data(), screen.data, kFrameWords * sizeof(uint32_t));
-            benchmark::ClobberMemory();
-            const auto copied = Clock::now();
-            frames.push_back(std::chrono::duration<double, std::milli>(drawn - before).count());
-            copies.push_back(std::chrono::duration<double, std::milli>(copied - drawn).count());
-            before = Clock::now();
-        });
+        for (std::vector<double>& play : plays) {
+            play.clear();
+            demo.reset();
+            demo = std::make_unique<fixture::DemoFrames>(demoDir);
+            auto before = Clock::now();
+            demo->forEach([&](int, float, const PixelArray& screen) {
+                const auto drawn = Clock::now();
+                std::memcpy(copy.data(), screen.data, kFrameWords * sizeof(uint32_t));
+                benchmark::ClobberMemory();
+                const auto copied = Clock::now();
+                play.push_back(std::chrono::duration<double, std::milli>(drawn - before).count());
+                copies.push_back(std::chrono::duration<double, std::milli>(copied - drawn).count());
+                before = Clock::now();
+            });
+        }
+    }
+    std::vector<double> frames(plays[0].size());
+    for (size_t i = 0; i < frames.size(); ++i) {
+        double times[kPlays];
+        for (int k = 0; k < kPlays; ++k) {
+            times[k] = plays[k][i];
+        }
+        std::nth_element(times, times + kPlays / 2, times + kPlays);
+        frames[i] = times[kPlays / 2];
     }
     const double copyMedian = percentile(copies, 0.5);
     const double median = percentile(frames, 0.5);
@@ -122,19 +139,26 @@ void BM_WholeDemo(benchmark::State& state)
 
     char line[512];
     g_summary.clear();
-    std::snprintf(line, sizeof line, "\nWhole demo: %zu frames, memcpy of one frame %.4f ms (median)\n",
-                  frames.size(), copyMedian);
+    std::snprintf(line, sizeof line,
+                  "\nWhole demo: %zu frames, each the median of %d plays; memcpy of one frame %.4f ms (median)\n",
+                  frames.size(), kPlays, copyMedian);
     g_summary += line;
     const std::pair<const char*, double> rows[] = {{"median", median}, {"95th percentile", p95}, {"worst", worst}};
     for (const auto& [name, ms] : rows) {
         std::snprintf(line, sizeof line, "  %-16s %8.3f ms %9.1f x memcpy\n", name, ms, ms / copyMedian);
         g_summary += line;
     }
+    g_summary += "  worst of each play:";
+    for (const std::vector<double>& play : plays) {
+        std::snprintf(line, sizeof line, " %.3f ms", *std::max_element(play.begin(), play.end()));
+        g_summary += line;
+    }
+    g_summary += "\n";
     g_summary += "Costliest demo times (effects active: list position and type):\n";
     for (int k = 0; k < 5; ++k) {
         const float t = fixture::demoFrameTime(costs[static_cast<size_t>(k)].frame);
         std::snprintf(line, sizeof line, "  %7.3f s %8.3f ms  %s\n", static_cast<double>(t),
-                      costs[static_cast<size_t>(k)].ms, activeAt(demo.timeline, t).c_str());
+                      costs[static_cast<size_t>(k)].ms, activeAt(demo->timeline, t).c_str());
         g_summary += line;
     }
     std::snprintf(line, sizeof line, "Peak resident memory: %.1f MiB\n", rss);
