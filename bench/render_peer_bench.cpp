@@ -27,9 +27,10 @@
 //
 // Both sides are timed frame by frame with the same clock, and the table at
 // the end gives medians:
-// - ours: clear of the depth buffer, then FX_3ds::render (clear of the
-//   target, scene transform, clipping, filling against the depth buffer,
-//   the lens flare where the scene has a light);
+// - ours: clear of the frame's rows of the depth buffer, as the timeline
+//   clears it, then FX_3ds::render (clear of the target, scene transform,
+//   clipping, filling against the depth buffer, the lens flare where the
+//   scene has a light);
 // - llvmpipe: glClear of colour and depth, one glDrawArrays per mesh from
 //   client-side arrays (so the vertices are handed over every frame, as our
 //   side transforms them every frame), glFinish. Vertices are the frame's
@@ -144,12 +145,13 @@ std::map<std::string, double> g_sameShare; // share of pixels alike, per scene
 std::string g_peerRenderer;
 
 // One isolated frame of a 3D effect at time t, as the timeline draws it:
-// the depth buffer cleared, the keys applied, the effect rendered.
+// the frame's rows of the depth buffer cleared, the keys applied, the
+// effect rendered.
 void renderAt(FX_3ds& fx, float t)
 {
     fx.isActive(t);
     fx.applyKeys();
-    clearDepthBuffer();
+    clearFrameDepth();
     fx.render();
 }
 
