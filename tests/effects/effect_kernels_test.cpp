@@ -10,6 +10,7 @@
 
 #include "effects/effect_kernels.h"
 #include "effects/grid_raster.h"
+#include "support/kernel_tables.h"
 #include "support/pixels.h"
 
 namespace {
@@ -18,17 +19,7 @@ constexpr uint32_t kSentinel = 0xDEADBEEF;
 
 void forEachTable(const std::function<void()>& check)
 {
-    std::vector<const EffectKernels*> tables = {&scalarEffectKernels()};
-    if (avx2EffectKernels() != nullptr) {
-        tables.push_back(avx2EffectKernels());
-    }
-    const EffectKernels& original = effectKernels();
-    for (const EffectKernels* table : tables) {
-        useEffectKernels(*table);
-        SCOPED_TRACE(table->name);
-        check();
-    }
-    useEffectKernels(original);
+    forEachKernelTable(scalarEffectKernels(), avx2EffectKernels(), effectKernels, useEffectKernels, check);
 }
 
 struct RandomTexture : PixelArray {

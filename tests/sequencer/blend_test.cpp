@@ -12,6 +12,7 @@
 #include "sequencer/blur.h"
 #include "sequencer/colour.h"
 #include "sequencer/pixel_array.h"
+#include "support/kernel_tables.h"
 #include "support/pixels.h"
 
 namespace {
@@ -177,17 +178,7 @@ void compareWithReference()
 // Every instruction set the processor runs gives the reference's results.
 TEST(Blend, EveryModeMatchesThePerChannelReference)
 {
-    std::vector<const BlendKernels*> kernelSets = {&sse2BlendKernels()};
-    if (avx2BlendKernels() != nullptr) {
-        kernelSets.push_back(avx2BlendKernels());
-    }
-    const BlendKernels& original = blendKernels();
-    for (const BlendKernels* kernels : kernelSets) {
-        useBlendKernels(*kernels);
-        SCOPED_TRACE(kernels->name);
-        compareWithReference();
-    }
-    useBlendKernels(original);
+    forEachKernelTable(sse2BlendKernels(), avx2BlendKernels(), blendKernels, useBlendKernels, compareWithReference);
 }
 
 TEST(Blend, DifferenceWritesToTheTargetFromThisBuffer)
