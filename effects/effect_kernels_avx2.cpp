@@ -78,11 +78,8 @@ void tunnelRowAvx2(uint32_t* out, const uint8_t* angles, const uint8_t* depths, 
         const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(row, pitch), column);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), gather(texels, index));
     }
-    for (; k < n; ++k) {
-        const unsigned row = static_cast<uint8_t>(depths[k] + 42);
-        const unsigned column = static_cast<uint8_t>(angles[k] + turn);
-        out[k] = texels[row * static_cast<unsigned>(texWidth) + column];
-    }
+    // The last few pixels, fewer than a block.
+    scalarEffectKernels().tunnelRow(out + k, angles + k, depths + k, n - k, turn, texels, texWidth);
 }
 
 } // namespace
