@@ -9,8 +9,11 @@
 
 namespace {
 
-// Two's complement wrapping, as the 32-bit registers the fixed point was
-// designed for.
+// Two's complement wrapping. Texture coordinates in 16.16 grow without
+// bound (a scroll adds to them every frame, a far ray hit lands thousands of
+// texels out), so their sums can pass 32 bits; only the low 8 bits of the
+// whole part pick a texel, and wrapping keeps those bits exact where a signed
+// overflow would be undefined.
 inline int32_t wrapAdd(int32_t a, int32_t b)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
