@@ -31,3 +31,5 @@ void EulerRotation::apply(Vector3& out, const Vector3& in) const
     out.y = x * yx + y * yy + z * yz;
     out.z = x * zx + y * zy + z * zz;
 }
+
+void rotateEuler(Vector3& out, const Vector3& in, float a, float b, float c) { EulerRotation(a, b, c).apply(out, in); }

@@ -13,3 +13,8 @@ struct EulerRotation {
     // Only x, y and z of out are written; out may be in.
     void apply(Vector3& out, const Vector3& in) const;
 };
+
+// Rotates in by the angles a, b and c in radians, as EulerRotation (a, b, c)
+// does, into x, y and z of out; out may be in. For one vector; many vectors
+// turned the same way share one EulerRotation.
+void rotateEuler(Vector3& out, const Vector3& in, float a, float b, float c);

@@ -9,6 +9,7 @@
 
 #include "effects/fx_grid_expander.h"
 #include "effects/grid_raster.h"
+#include "effects/rotate_euler.h"
 #include "sequencer/effect_type.h"
 #include "support/pixels.h"
 
@@ -332,6 +333,53 @@ TEST(GridExpander, SwirlModeStartsFromTheMovingFlatGrid)
             ASSERT_EQ(g.fx.nodes[k].v, want.nodes[k].v) << "local " << local << " node " << k;
         }
     }
+}
+
+// The Euler turn of a single vector: quarter turns about each axis land on
+// the axes the formula names, any angles match the formula worked out in
+// double precision, the result may overwrite its input, and it is the very
+// turn the ray casts take from EulerRotation.
+TEST(GridExpander, RotateEulerTurnsOneVectorByItsFormula)
+{
+    const float q = 1.57079637f;
+    struct Case {
+        Vector3 in;
+        float a, b, c;
+        Vector3 expected;
+    };
+    const Case quarters[] = {
+        {Vector3(1, 0, 0), 0, 0, 0, Vector3(1, 0, 0)},
+        {Vector3(1, 0, 0), 0, q, 0, Vector3(0, 0, 1)},
+        {Vector3(0, 0, 1), 0, q, 0, Vector3(-1, 0, 0)},
+        {Vector3(1, 0, 0), 0, 0, q, Vector3(0, -1, 0)},
+        {Vector3(0, 1, 0), q, 0, 0, Vector3(0, 0, -1)},
+        {Vector3(0, 0, 1), q, 0, 0, Vector3(0, 1, 0)},
+    };
+    for (const Case& c : quarters) {
+        Vector3 out(9, 9, 9);
+        rotateEuler(out, c.in, c.a, c.b, c.c);
+        EXPECT_NEAR(out.x, c.expected.x, 1e-6f);
+        EXPECT_NEAR(out.y, c.expected.y, 1e-6f);
+        EXPECT_NEAR(out.z, c.expected.z, 1e-6f);
+    }
+
+    const float a = 0.7f;
+    const float b = -1.3f;
+    const float c = 2.9f;
+    const Vector3 in(3.0f, -2.0f, 5.0f);
+    const double ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b), cc = std::cos(c),
+                 sc = std::sin(c);
+    Vector3 out = in;
+    rotateEuler(out, out, a, b, c);
+    EXPECT_NEAR(out.x, in.x * (cb * cc) + in.y * (cb * sc) + in.z * -sb, 1e-5);
+    EXPECT_NEAR(out.y, in.x * (sa * sb * cc - ca * sc) + in.y * (ca * cc + sa * sb * sc) + in.z * (sa * cb), 1e-5);
+    EXPECT_NEAR(out.z, in.x * (sa * sc + ca * sb * cc) + in.y * (ca * sb * sc - sa * cc) + in.z * (ca * cb), 1e-5);
+
+    Vector3 shared;
+    EulerRotation(a, b, c).apply(shared, in);
+    EXPECT_EQ(out.x, shared.x);
+    EXPECT_EQ(out.y, shared.y);
+    EXPECT_EQ(out.z, shared.z);
 }
 
 TEST(GridExpanderDeath, RenderingWithoutATextureEndsTheProgram)
