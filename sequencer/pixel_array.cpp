@@ -17,6 +17,10 @@ void PixelArray::create(int w, int h)
     width = w;
     height = h;
     count = w * h;
+    // Whatever the buffer held before is released first, not kept as
+    // spare capacity: a texture list cleared to empty buffers holds no
+    // pixels.
+    std::vector<uint32_t>().swap(storage_);
     storage_.assign(static_cast<size_t>(count), 0u);
     data = count > 0 ? storage_.data() : nullptr;
 }

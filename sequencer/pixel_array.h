@@ -28,7 +28,8 @@ public:
     PixelArray(const PixelArray&) = delete;
     PixelArray& operator=(const PixelArray&) = delete;
 
-    // Gives the buffer storage for w x h pixels, cleared to 0.
+    // Gives the buffer storage for w x h pixels, cleared to 0, in place of
+    // any it had.
     void create(int w, int h);
     // Points the buffer at pixels it does not own, at least as many as its
     // own count, and releases its own storage.
@@ -36,6 +37,8 @@ public:
     // Points the buffer at storage of its own again: what it had, or new
     // storage cleared to 0 when usePixels released it.
     void ownPixels();
+    // True while `data` is the buffer's own storage (or null, without any).
+    bool ownsPixels() const { return data == (storage_.empty() ? nullptr : storage_.data()); }
     uint32_t* getPixels() const { return data; }
     int getWidth() const { return width; }
     int getHeight() const { return height; }

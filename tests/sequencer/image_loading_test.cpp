@@ -6,6 +6,8 @@
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,10 @@
 #include "sequencer/pixel_array.h"
 #include "support/png_write.h"
 #include "sequencer/texture_list.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -197,4 +203,50 @@ TEST(TextureList, KeepsLoadOrderAndAnswersNullOutOfRange)
     EXPECT_EQ(list.get(1)->width, 1);
     EXPECT_EQ(list.get(-1), nullptr);
     EXPECT_EQ(list.get(2), nullptr);
+}
+
+namespace {
+
+// Bytes the program holds from the heap now, mapped blocks included.
+size_t heapBytesInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+} // namespace
+
+TEST(TextureList, ClearReleasesThePixelsAndKeepsTheEntries)
+{
+    constexpr int kSide = 512;
+    constexpr int kTextures = 4;
+    const std::vector<uint32_t> pixels(static_cast<size_t>(kSide) * kSide, 0xFF336699u);
+    const fs::path file = fs::temp_directory_path() / "velmorra_texture_list_clear.png";
+    ASSERT_TRUE(writePng(file.c_str(), pixels.data(), kSide, kSide));
+
+    TextureList list;
+    for (int i = 0; i < kTextures; ++i) {
+        list.add(file.c_str());
+    }
+    const size_t loaded = heapBytesInUse();
+    list.clear();
+    const size_t cleared = heapBytesInUse();
+    fs::remove(file);
+
+    const size_t pixelBytes = static_cast<size_t>(kTextures) * kSide * kSide * sizeof(uint32_t);
+    EXPECT_GE(static_cast<long long>(loaded) - static_cast<long long>(cleared), static_cast<long long>(pixelBytes))
+        << "held " << loaded << " bytes before, " << cleared << " after";
+    ASSERT_EQ(list.getCount(), kTextures);
+    for (int i = 0; i < kTextures; ++i) {
+        const Bitmap* entry = list.get(i);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->data, nullptr);
+        EXPECT_EQ(entry->width, 0);
+        EXPECT_EQ(entry->height, 0);
+        EXPECT_EQ(entry->count, 0);
+    }
 }
