@@ -7,17 +7,18 @@
 // overlapping or not. An effect composited by copy, whose render writes
 // every pixel before it reads any, draws straight into the screen: the copy
 // would have put the same words there. An image whose texture covers it
-// shows the texture's own pixels, which nothing writes. All of it is decided
-// at start-up, so the frame loop allocates nothing.
+// shows the texture's own pixels, which nothing writes.
+//
+// What an effect may draw into depends on its class and on settings that
+// can change between frames (blend mode, type, texture, the timeline's
+// size, the noise's modulus), so the place is checked before every frame
+// and changed only when it no longer fits; while nothing changes, nothing is
+// allocated or moved.
 #include "effects/fx_2d_tunnel.h"
-#include "effects/fx_disco_mosaic.h"
-#include "effects/fx_fill_color.h"
-#include "effects/fx_grid_expander.h"
-#include "effects/fx_image.h"
-#include "effects/fx_lights.h"
 #include "effects/fx_noise.h"
 #include "render/fx_3ds.h"
 #include "sequencer/effect_rvp.h"
+#include "sequencer/effect_type.h"
 #include "sequencer/timeline.h"
 
 namespace {
@@ -44,96 +45,118 @@ bool drawsFrom(const PixelArray* texture)
     return texture != nullptr && texture->data != nullptr && texture->width > 0 && texture->height > 0;
 }
 
-// What each class's render does with its pixels, given the effect's
-// settings, which the script has finished before this is asked.
-Output outputOf(const Effect& e)
+// The scene effect whose target is its output: the target has its size.
+FX_3ds* drawsIntoTarget(Effect& e, int madeAs)
 {
+    if (madeAs != EffectType::Scene3ds) {
+        return nullptr;
+    }
+    auto& scene = static_cast<FX_3ds&>(e);
+    return scene.target->width == e.width && scene.target->height == e.height ? &scene : nullptr;
+}
+
+// What the render of the class the factory made does with its pixels, given
+// the effect's settings now.
+Output outputOf(Effect& e, int madeAs)
+{
+    switch (madeAs) {
     // Both fill the whole buffer first.
-    if (dynamic_cast<const FX_FillColor*>(&e) != nullptr || dynamic_cast<const FX_Lights*>(&e) != nullptr) {
-        return Output::Redrawn;
-    }
+    case EffectType::FillColor:
+    case EffectType::Lights: return Output::Redrawn;
     // A modulus of 0 draws nothing and leaves the last frame's noise.
-    if (dynamic_cast<const FX_Noise*>(&e) != nullptr) {
+    case EffectType::Noise:
         return e.param1 != 0 && !hasKeyOf(e, ParamKind::Param1) ? Output::Redrawn : Output::Own;
-    }
     // A smaller texture leaves the rest of the buffer as it was.
-    if (dynamic_cast<const FX_Image*>(&e) != nullptr) {
+    case EffectType::Image:
         return drawsFrom(e.texture) && e.texture->count >= e.count ? Output::Texture : Output::Own;
-    }
     // The 8 x 8 cells (blocks or pairs of triangles) tile the buffer when
     // its sides are multiples of 8.
-    if (dynamic_cast<const FX_GridExpander*>(&e) != nullptr) {
-        return e.width % 8 == 0 && e.height % 8 == 0 ? Output::Redrawn : Output::Own;
-    }
+    case EffectType::GridExpander: return e.width % 8 == 0 && e.height % 8 == 0 ? Output::Redrawn : Output::Own;
     // Without a texture or its tables it draws nothing.
-    if (const auto* tunnel = dynamic_cast<const FX_2DTunnel*>(&e)) {
+    case EffectType::Tunnel: {
+        const auto& tunnel = static_cast<const FX_2DTunnel&>(e);
         const size_t n = static_cast<size_t>(e.count);
-        return drawsFrom(e.texture) && tunnel->angleTable.size() >= n && tunnel->depthTable.size() >= n
+        return drawsFrom(e.texture) && tunnel.angleTable.size() >= n && tunnel.depthTable.size() >= n
                    ? Output::Redrawn
                    : Output::Own;
     }
     // The target, filled with the clear colour before the scene is drawn,
     // is the output when the two have one size; otherwise the part the
     // target covers is copied into the effect's own pixels.
-    if (const auto* scene = dynamic_cast<const FX_3ds*>(&e)) {
-        return scene->target->width == e.width && scene->target->height == e.height ? Output::Redrawn
-                                                                                  : Output::Own;
-    }
-    // Composited from the screen alone.
-    if (dynamic_cast<const FX_DiscoMosaic*>(&e) != nullptr) {
-        return Output::Unused;
-    }
+    case EffectType::Scene3ds: return drawsIntoTarget(e, madeAs) != nullptr ? Output::Redrawn : Output::Own;
+    // Composited from the screen alone, as long as it is composited as the
+    // mosaic; given another type, its never-drawn pixels are what it shows.
+    case EffectType::DiscoMosaic:
+        return e.getType() == EffectType::DiscoMosaic ? Output::Unused : Output::Own;
     // The fractal leaves escaped points and the sticks their trails; the
     // screen and blur effects are composited from pixels they never draw.
-    return Output::Own;
+    default: return Output::Own;
+    }
 }
 
 // The effect, and a scene effect's target with it, draws into pixels of
 // the effect's size that it does not own.
-void drawInto(Effect& e, uint32_t* pixels)
+void drawInto(Effect& e, int madeAs, uint32_t* pixels)
 {
     e.usePixels(pixels);
-    if (FX_3ds* scene = asFx3ds(&e); scene != nullptr && scene->target->width == e.width &&
-                                     scene->target->height == e.height) {
+    if (FX_3ds* scene = drawsIntoTarget(e, madeAs)) {
         scene->target->setPixels(pixels);
     }
 }
 
 } // namespace
 
-void Timeline::lendSharedBuffer(Effect& e)
+void Timeline::lendSharedBuffer(Effect& e, int madeAs)
 {
     if (e.width == shared_.width && e.height == shared_.height) {
-        drawInto(e, shared_.data);
-        buffersAssigned_ = false;
+        drawInto(e, madeAs, shared_.data);
     }
+}
+
+uint32_t* Timeline::lentPixels(Effect& e, int madeAs)
+{
+    const Output output = outputOf(e, madeAs);
+    if (output == Output::Texture) {
+        return e.texture->data;
+    }
+    if (output == Output::Own || e.width != width || e.height != height) {
+        return nullptr;
+    }
+    // Copied onto the screen, and not composited as the mosaic (which reads
+    // the screen, not the effect).
+    const bool copied = output == Output::Redrawn && e.getBlendMode() == BlendMode::Copy &&
+                        e.getType() != EffectType::DiscoMosaic;
+    return copied ? screen.data : shared_.data;
 }
 
 void Timeline::assignBuffers()
 {
-    for (const auto& entry : effects) {
-        Effect* e = entry.get();
-        if (e == nullptr) {
+    for (size_t i = 0; i < effects.size(); ++i) {
+        Effect* e = effects[i].get();
+        // Only what the factory made there: an effect put in the list
+        // otherwise keeps the buffer it came with.
+        if (e == nullptr || i >= made_.size() || made_[i].effect != e) {
             continue;
         }
-        const bool frameSized = e->width == width && e->height == height;
-        switch (outputOf(*e)) {
-        case Output::Texture: drawInto(*e, e->texture->data); continue;
-        case Output::Unused:
-            if (frameSized) {
-                drawInto(*e, shared_.data);
-                continue;
+        const int madeAs = made_[i].type;
+        if (uint32_t* lent = lentPixels(*e, madeAs)) {
+            if (e->data != lent) {
+                drawInto(*e, madeAs, lent);
             }
-            break;
-        case Output::Redrawn:
-            if (frameSized) {
-                drawInto(*e, e->getBlendMode() == BlendMode::Copy ? screen.data : shared_.data);
-                continue;
-            }
-            break;
-        case Output::Own: break;
+            continue;
         }
+        if (e->ownsPixels()) {
+            continue;
+        }
+        // Pixels of its own, cleared; what a render leaves in them from now
+        // on stays. A scene effect's target draws into them too, and a
+        // noise effect puts back the noise it drew last.
         e->ownPixels();
+        if (FX_3ds* scene = drawsIntoTarget(*e, madeAs)) {
+            scene->target->setPixels(e->data);
+        }
+        if (madeAs == EffectType::Noise) {
+            static_cast<FX_Noise*>(e)->redrawLastNoise();
+        }
     }
-    buffersAssigned_ = true;
 }

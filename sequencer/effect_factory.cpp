@@ -35,10 +35,12 @@ void Timeline::createEffect(int type, const char* fileName)
     }
     if (made) {
         made->setType(type);
-        lendSharedBuffer(*made);
+        lendSharedBuffer(*made, type);
     }
     if (effects.empty()) {
         effects.emplace_back();
     }
+    made_.resize(effects.size());
+    made_.back() = Made{made.get(), type};
     effects.back() = std::move(made);
 }

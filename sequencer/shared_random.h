@@ -37,18 +37,18 @@ extern State state;
 // The next value of the shared sequence, 0 to 2^31 - 1.
 inline int sharedRand() { return static_cast<int>(shared_random::advance(shared_random::state) >> 1); }
 
-// n values of the shared sequence, handed in turn to use: the same as n
-// calls of sharedRand, worked out a block at a time in a straight run of
+// n values of the sequence that `s` holds, handed in turn to use: the same
+// as n calls of advance, worked out a block at a time in a straight run of
 // the last 31 values and the new ones, without the ring's wrapping index.
 template <class Use>
-void forSharedRand(int n, Use&& use)
+void forRandOf(shared_random::State& s, int n, Use&& use)
 {
     using namespace shared_random;
     constexpr int kBlock = 256;
     uint32_t run[kLag + kBlock];
     for (int k = 0; k < kLag; ++k) {
-        const int i = state.next + k;
-        run[k] = state.ring[i < kLag ? i : i - kLag];
+        const int i = s.next + k;
+        run[k] = s.ring[i < kLag ? i : i - kLag];
     }
     while (n > 0) {
         const int m = n < kBlock ? n : kBlock;
@@ -62,9 +62,16 @@ void forSharedRand(int n, Use&& use)
         n -= m;
     }
     for (int k = 0; k < kLag; ++k) {
-        state.ring[k] = run[k];
+        s.ring[k] = run[k];
     }
-    state.next = 0;
+    s.next = 0;
+}
+
+// n values of the shared sequence: the same as n calls of sharedRand.
+template <class Use>
+void forSharedRand(int n, Use&& use)
+{
+    forRandOf(shared_random::state, n, static_cast<Use&&>(use));
 }
 
 // Restarts the sequence as srand(seed) restarts rand(); a seed of 0 counts

@@ -96,9 +96,7 @@ PixelArray* Timeline::render(float t)
     } else {
         frameTime = getTime() + startTime;
     }
-    if (!buffersAssigned_) {
-        assignBuffers();
-    }
+    assignBuffers();
     clearFrameDepth();
     // The count is read again at every step.
     for (int i = 0; i < getEffectCount(); ++i) {

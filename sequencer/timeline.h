@@ -53,23 +53,34 @@ public:
     // by the luminance mosaic for type 11).
     void composite(Effect& e);
 
-    // Decides, once the effects are set up, which pixels each one draws
-    // into: a buffer of its own only where its pixels outlast a frame, else
-    // the buffer the effects share, the screen itself or its texture (see
-    // effect_buffers.cpp). The program calls it at start-up; a render after
-    // effects were added calls it first.
+    // Decides which pixels each effect the factory made draws into: a
+    // buffer of its own only where its pixels outlast a frame, else the
+    // buffer the effects share, the screen itself or its texture (see
+    // effect_buffers.cpp). Every render calls it first, so a change to an
+    // effect's settings or to the timeline's size is followed at the next
+    // frame; it changes nothing while nothing has changed.
     void assignBuffers();
 
 private:
     void warmUpcoming(float t);
 
     // Points an effect the factory made at the shared buffer until
-    // assignBuffers decides.
-    void lendSharedBuffer(Effect& e);
+    // assignBuffers decides, so that effects made at start-up hold no
+    // pixels of their own they may never need.
+    void lendSharedBuffer(Effect& e, int madeAs);
+    // The pixels the effect draws into now when it does not need its own;
+    // null when it does.
+    uint32_t* lentPixels(Effect& e, int madeAs);
 
     // Where every effect whose pixels last no longer than from its render
     // to its compositing draws: the timeline composites each effect before
     // the next one renders.
     PixelArray shared_;
-    bool buffersAssigned_ = true;
+    // The effect the factory made at each entry and the type it was made
+    // as, which names its class.
+    struct Made {
+        const Effect* effect = nullptr;
+        int type = -1;
+    };
+    std::vector<Made> made_;
 };

@@ -38,12 +38,13 @@ constexpr int kH = 384;
 // Textures with something different in every texel.
 struct Textures {
     PixelArray frame{kW, kH};
+    PixelArray frameToo{kW, kH};
     PixelArray square{256, 256};
     PixelArray small{16, 16};
     Textures()
     {
         std::mt19937 rng(5);
-        for (PixelArray* p : {&frame, &square, &small}) {
+        for (PixelArray* p : {&frame, &frameToo, &square, &small}) {
             fillRandom(*p, rng);
         }
     }
@@ -285,5 +286,218 @@ TEST(EffectBuffers, SharingChangesNoFrame)
         seedSharedRand(1);
         const PixelArray* b = owning.render(t);
         ASSERT_TRUE(std::equal(a->data, a->data + a->count, b->data)) << "at " << t;
+    }
+}
+
+namespace {
+
+// One effect of a timeline in the table below: what the factory makes, and
+// how the script sets it up.
+struct Made {
+    int type;
+    int blend;
+    std::function<void(Effect&, Textures&)> setUp;
+};
+
+Effect* addMade(Timeline& timeline, const Made& m, Textures& textures)
+{
+    timeline.addEffect(m.type, nullptr);
+    Effect* e = timeline.getEffect(timeline.getEffectCount() - 1);
+    e->setTimes(0.0f, 10.0f);
+    e->setBlendMode(m.blend);
+    m.setUp(*e, textures);
+    return e;
+}
+
+// A timeline of effects each made with a buffer of its own, which it
+// leaves alone: the frames every effect drawing into its own buffer gives.
+struct OwningTimeline {
+    Timeline timeline;
+    std::vector<std::unique_ptr<Timeline>> makers; // a scene's target stays in its maker's buffer
+
+    OwningTimeline(const std::vector<Made>& made, Textures& textures)
+    {
+        timeline.setSize(kW, kH);
+        timeline.useExternalTime();
+        for (const Made& m : made) {
+            Timeline& maker = *makers.emplace_back(std::make_unique<Timeline>());
+            maker.setSize(kW, kH);
+            addMade(maker, m, textures)->ownPixels();
+            timeline.effects.push_back(std::move(maker.effects.back()));
+        }
+    }
+};
+
+// A frame at t from the same point of the shared sequence.
+const PixelArray& frameAt(Timeline& timeline, float t)
+{
+    seedSharedRand(1);
+    return *timeline.render(t);
+}
+
+void expectSameFrames(const PixelArray& a, const PixelArray& b)
+{
+    ASSERT_EQ(a.width, b.width);
+    ASSERT_EQ(a.height, b.height);
+    const auto mismatch = std::mismatch(a.data, a.data + a.count, b.data);
+    EXPECT_EQ(mismatch.first, a.data + a.count)
+        << "first differing pixel " << (mismatch.first - a.data) << ": " << std::hex << *mismatch.first << " for "
+        << *mismatch.second;
+}
+
+auto fillOf(uint32_t colour)
+{
+    return [colour](Effect& e, Textures&) { e.setInt(ParamKind::Colour, static_cast<int>(colour)); };
+}
+
+void giveTiles(Effect& e)
+{
+    for (int k = 0; k < 4; ++k) {
+        auto tile = std::make_unique<PixelArray>(16, 16);
+        fillWith(*tile, 0x00406080u * static_cast<uint32_t>(k + 1));
+        e.textures.push_back(std::move(tile));
+    }
+}
+
+} // namespace
+
+// Settings changed after the first frame. The next frames are those of the
+// same calls on effects that each keep a buffer of their own; for an effect
+// that keeps nothing from frame to frame but whose own buffer would have
+// kept an earlier picture (an image given a smaller texture, a tunnel
+// without one), those of effects set up that way from the start. No effect
+// writes into pixels it does not own (the sanitizer build catches a write
+// into a freed screen), and once a change is followed, later frames move no
+// effect's pixels.
+TEST(EffectBuffers, SettingsChangedAfterTheFirstFrameAreFollowed)
+{
+    setupFrustum(256.0f, 511.0f, 383.0f, -1.0f, -10000.0f);
+    using namespace BlendMode;
+    enum Reference { SameCalls, SetUpSo };
+    struct Row {
+        std::string what;
+        std::vector<Made> made;
+        std::function<void(Timeline&, Textures&)> change; // made alike on every timeline
+        Reference reference;
+        std::function<void(const PixelArray&, const Textures&)> check; // of the frame after the change
+    };
+    const auto nothing = [](Effect&, Textures&) {};
+    const auto second = [](Timeline& t) { return t.getEffect(1); };
+    const auto unchanged = [](const PixelArray& texture, const std::vector<uint32_t>& before) {
+        return std::equal(texture.data, texture.data + texture.count, before.begin(), before.end());
+    };
+    const std::vector<Row> rows = {
+        {"a second setSize, to another size",
+         {{EffectType::FillColor, Copy, fillOf(0x101010)},
+          {EffectType::Scene3ds, Copy, nothing},
+          {EffectType::FillColor, Add, fillOf(0x304050)}},
+         [](Timeline& t, Textures&) { t.setSize(320, 200); }, SameCalls,
+         [](const PixelArray& frame, const Textures&) { EXPECT_EQ(frame.count, 320 * 200); }},
+        {"the same size set again",
+         {{EffectType::FillColor, Copy, fillOf(0x101010)}, {EffectType::FillColor, Add, fillOf(0x304050)}},
+         [](Timeline& t, Textures&) { t.setSize(kW, kH); }, SameCalls,
+         [](const PixelArray& frame, const Textures&) { EXPECT_EQ(frame.data[1000], 0x3F4F5Fu); }},
+        {"an image's texture swapped",
+         {{EffectType::FillColor, Copy, fillOf(0x101010)},
+          {EffectType::Image, Copy, [](Effect& e, Textures& t) { e.setTexture(&t.frame); }}},
+         [&](Timeline& t, Textures& tx) { second(t)->setTexture(&tx.frameToo); }, SameCalls,
+         [](const PixelArray& frame, const Textures& tx) {
+             EXPECT_TRUE(std::equal(frame.data, frame.data + frame.count, tx.frameToo.data));
+         }},
+        {"an image's texture swapped for a smaller one",
+         {{EffectType::FillColor, Copy, fillOf(0x101010)},
+          {EffectType::Image, Alpha, [](Effect& e, Textures& t) { e.setTexture(&t.frame); }}},
+         [&](Timeline& t, Textures& tx) { second(t)->setTexture(&tx.small); }, SetUpSo, nullptr},
+        {"copy to add",
+         {{EffectType::FillColor, Copy, fillOf(0x101010)}, {EffectType::FillColor, Copy, fillOf(0x304050)}},
+         [&](Timeline& t, Textures&) { second(t)->setBlendMode(Add); }, SameCalls,
+         [](const PixelArray& frame, const Textures&) { EXPECT_EQ(frame.data[0], 0x3F4F5Fu); }},
+        {"add to copy",
+         {{EffectType::FillColor, Copy, fillOf(0x101010)}, {EffectType::FillColor, Add, fillOf(0x304050)}},
+         [&](Timeline& t, Textures&) { second(t)->setBlendMode(Copy); }, SameCalls,
+         [](const PixelArray& frame, const Textures&) { EXPECT_EQ(frame.data[0], 0x304050u); }},
+        {"type 11 given to a fill",
+         {{EffectType::FillColor, Copy, fillOf(0x101010)}, {EffectType::FillColor, Copy, fillOf(0x304050)}},
+         [&](Timeline& t, Textures&) {
+             second(t)->setType(EffectType::DiscoMosaic);
+             giveTiles(*second(t));
+         },
+         SameCalls,
+         [](const PixelArray& frame, const Textures&) {
+             EXPECT_EQ(frame.data[kW * kH - 1], 0x101010u) << "outside the mosaic's cells";
+         }},
+        {"another type given to the mosaic",
+         {{EffectType::FillColor, Copy, fillOf(0x101010)},
+          {EffectType::DiscoMosaic, Add, [](Effect& e, Textures&) { giveTiles(e); }},
+          {EffectType::FillColor, Add, fillOf(0x304050)}},
+         [&](Timeline& t, Textures&) { second(t)->setType(EffectType::Screen); }, SameCalls,
+         [](const PixelArray& frame, const Textures&) { EXPECT_EQ(frame.data[0], 0x3F4F5Fu); }},
+        {"a copied noise's modulus set to 0",
+         {{EffectType::FillColor, Copy, fillOf(0x101010)},
+          {EffectType::Noise, Copy, nothing},
+          {EffectType::FillColor, Add, fillOf(0x304050)}},
+         [&](Timeline& t, Textures&) { second(t)->setInt(ParamKind::Param1, 0); }, SameCalls, nullptr},
+        {"an added noise's modulus set to 0",
+         {{EffectType::FillColor, Copy, fillOf(0x101010)},
+          {EffectType::Noise, Add, [](Effect& e, Textures&) { e.setInt(ParamKind::Colour, 0x00FF00); }},
+          {EffectType::FillColor, Add, fillOf(0x304050)}},
+         [&](Timeline& t, Textures&) { second(t)->setInt(ParamKind::Param1, 0); }, SameCalls, nullptr},
+        {"a key of modulus 0 added to a noise",
+         {{EffectType::FillColor, Copy, fillOf(0x101010)}, {EffectType::Noise, Copy, nothing}},
+         [&](Timeline& t, Textures&) { second(t)->addKeyInt(2.0f, 3.0f, ParamKind::Param1, 0, 0); }, SameCalls,
+         nullptr},
+        {"a tunnel's texture taken away",
+         {{EffectType::FillColor, Copy, fillOf(0x101010)},
+          {EffectType::Tunnel, Copy, [](Effect& e, Textures& t) { e.setTexture(&t.square); }}},
+         [&](Timeline& t, Textures&) { second(t)->setTexture(nullptr); }, SetUpSo, nullptr},
+    };
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Textures textures;
+        const std::vector<uint32_t> frameTexture(textures.frame.data, textures.frame.data + textures.frame.count);
+        Timeline placing;
+        placing.setSize(kW, kH);
+        placing.useExternalTime();
+        for (const Made& m : row.made) {
+            addMade(placing, m, textures);
+        }
+        OwningTimeline sameCalls(row.made, textures);
+        OwningTimeline setUpSo(row.made, textures);
+        Timeline& reference = row.reference == SameCalls ? sameCalls.timeline : setUpSo.timeline;
+        row.change(setUpSo.timeline, textures);
+
+        {
+            SCOPED_TRACE("first frame");
+            expectSameFrames(frameAt(placing, 1.0f), frameAt(sameCalls.timeline, 1.0f));
+        }
+        row.change(placing, textures);
+        row.change(sameCalls.timeline, textures);
+        {
+            SCOPED_TRACE("after the change");
+            const PixelArray& frame = frameAt(placing, 2.0f);
+            frameAt(sameCalls.timeline, 2.0f);
+            frameAt(setUpSo.timeline, 2.0f);
+            expectSameFrames(frame, reference.screen);
+            if (row.check) {
+                row.check(frame, textures);
+            }
+            EXPECT_TRUE(unchanged(textures.frame, frameTexture)) << "a texture was written over";
+        }
+
+        std::vector<const uint32_t*> placed;
+        for (int i = 0; i < placing.getEffectCount(); ++i) {
+            placed.push_back(placing.getEffect(i)->data);
+        }
+        {
+            SCOPED_TRACE("a frame later");
+            const PixelArray& frame = frameAt(placing, 2.5f);
+            frameAt(sameCalls.timeline, 2.5f);
+            frameAt(setUpSo.timeline, 2.5f);
+            expectSameFrames(frame, reference.screen);
+        }
+        for (int i = 0; i < placing.getEffectCount(); ++i) {
+            EXPECT_EQ(placing.getEffect(i)->data, placed[static_cast<size_t>(i)]) << "effect " << i << " moved";
+        }
     }
 }
