@@ -20,6 +20,9 @@ packages=(
   libsdl2-dev libmpg123-dev libopenmpt-dev libkissfft-dev
   # the asset generator: drawing, fonts and MP3 encoding
   libcairo2-dev fonts-dejavu-core libmp3lame-dev
+  # a second compiler for the generator, to check that its output does not
+  # depend on the compiler
+  clang
   # end-to-end tests under a virtual display
   xvfb xdotool imagemagick matchbox-window-manager x11-utils
   # ... which send close requests and read the cursor themselves, and need

@@ -33,7 +33,14 @@ void MeshBuilder::quad(int a, int b, int c, int d)
 
 void MeshBuilder::quad(const V3& a, const V3& b, const V3& c, const V3& d, V2 ta, V2 tb, V2 tc, V2 td)
 {
-    quad(vertex(a, ta), vertex(b, tb), vertex(c, tc), vertex(d, td));
+    // Stored last to first, one statement each: the order the scenes have
+    // always been built in, whichever compiler builds the generator (in one
+    // call's arguments the order would be the compiler's choice).
+    const int id = vertex(d, td);
+    const int ic = vertex(c, tc);
+    const int ib = vertex(b, tb);
+    const int ia = vertex(a, ta);
+    quad(ia, ib, ic, id);
 }
 
 void MeshBuilder::flipFaces()

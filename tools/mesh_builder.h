@@ -19,7 +19,8 @@ public:
     // edge to draw.
     void quad(int a, int b, int c, int d);
     // A quad whose own corners carry their texture coordinates, for flat
-    // surfaces that do not share corners with their neighbours.
+    // surfaces that do not share corners with their neighbours. The four
+    // vertices are added d first, a last.
     void quad(const V3& a, const V3& b, const V3& c, const V3& d, V2 ta, V2 tb, V2 tc, V2 td);
 
     // Turns every face the other way round: for meshes seen from inside,

@@ -237,24 +237,42 @@ void writeLeaves(const std::filesystem::path& file)
         if (random.uniform() < autumnShare) return autumn[random.below(3)];
         return greens[random.below(5)];
     };
+    // Each leaf and dot takes its numbers from the generator last argument
+    // first, one statement each, so the picture does not depend on the order
+    // a compiler evaluates a call's arguments in.
     // Far layer, drawn on its own surface and blurred.
     {
         Canvas far(kW, kH, true);
-        for (int i = 0; i < 90; ++i)
-            drawLeaf(far.cr(), random.range(-40, kW + 40), random.range(-40, kH + 40), random.range(40, 80),
-                     random.range(0, 2 * M_PI), 0.34, pickColour(0.1), 0.45);
+        for (int i = 0; i < 90; ++i) {
+            const Rgb colour = pickColour(0.1);
+            const double angle = random.range(0, 2 * M_PI);
+            const double length = random.range(40, 80);
+            const double y = random.range(-40, kH + 40);
+            const double x = random.range(-40, kW + 40);
+            drawLeaf(far.cr(), x, y, length, angle, 0.34, colour, 0.45);
+        }
         blurSurface(far.surface(), 3);
         cairo_set_source_surface(cr, far.surface(), 0, 0);
         cairo_paint(cr);
     }
     // Bokeh of sunlight through the canopy.
-    for (int i = 0; i < 26; ++i)
-        softDot(cr, random.range(200, kW), random.range(0, 240), random.range(8, 22), hex(0xE8F6A0),
-                random.range(0.12, 0.3));
+    for (int i = 0; i < 26; ++i) {
+        const double alpha = random.range(0.12, 0.3);
+        const double r = random.range(8, 22);
+        const double y = random.range(0, 240);
+        const double x = random.range(200, kW);
+        softDot(cr, x, y, r, hex(0xE8F6A0), alpha);
+    }
     // Middle layer.
-    for (int i = 0; i < 55; ++i)
-        drawLeaf(cr, random.range(-30, kW + 30), random.range(-30, kH + 30), random.range(50, 90),
-                 random.range(0, 2 * M_PI), random.range(0.28, 0.4), pickColour(0.15), 0.7);
+    for (int i = 0; i < 55; ++i) {
+        const Rgb colour = pickColour(0.15);
+        const double width = random.range(0.28, 0.4);
+        const double angle = random.range(0, 2 * M_PI);
+        const double length = random.range(50, 90);
+        const double y = random.range(-30, kH + 30);
+        const double x = random.range(-30, kW + 30);
+        drawLeaf(cr, x, y, length, angle, width, colour, 0.7);
+    }
     // Sun rays.
     for (int i = 0; i < 6; ++i) {
         double a = 2.0 + i * 0.16 + random.range(-0.04, 0.04);
@@ -280,7 +298,10 @@ void writeLeaves(const std::filesystem::path& file)
         else if (side == 2) x = random.range(-30, 20), y = t * kH;
         else x = random.range(kW - 20, kW + 30), y = t * kH;
         double toCentre = std::atan2(kH / 2.0 - y, kW / 2.0 - x) + random.range(-0.7, 0.7);
-        drawLeaf(cr, x, y, random.range(90, 150), toCentre, random.range(0.3, 0.38), pickColour(0.2), 1.0);
+        const Rgb colour = pickColour(0.2);
+        const double width = random.range(0.3, 0.38);
+        const double length = random.range(90, 150);
+        drawLeaf(cr, x, y, length, toCentre, width, colour, 1.0);
     }
     // Dark edges.
     cairo_pattern_t* v = cairo_pattern_create_radial(kW / 2.0, kH / 2.0, 140, kW / 2.0, kH / 2.0, 340);
