@@ -125,8 +125,8 @@ inline Display* openDisplay(const std::string& name)
     return XOpenDisplay(name.c_str());
 }
 
-// One virtual screen, optionally with a window manager (full screen needs
-// one), taken down with the test.
+// One virtual screen, with or without a window manager, taken down with the
+// test.
 class XServer {
 public:
     explicit XServer(int width = 1280, int height = 1024, bool windowManager = false)
