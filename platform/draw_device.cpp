@@ -49,6 +49,21 @@ bool DrawDevice::attach(NativeWindow& window)
     return true;
 }
 
+namespace {
+
+// Puts the still hidden window where full screen will have it: the display's
+// top-left corner, the size of the screen it is to fill. SDL only asks the
+// window manager for full screen and then takes that size as granted; on an
+// X server with no window manager nobody answers, and the window would stay
+// where it was made while its picture was drawn for the whole screen.
+void cover(SDL_Window* window, const SDL_Rect& bounds, int width, int height)
+{
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, width, height);
+}
+
+} // namespace
+
 bool DrawDevice::setFullscreenMode(int width, int height)
 {
     if (renderer_ == nullptr) {
@@ -56,20 +71,28 @@ bool DrawDevice::setFullscreenMode(int width, int height)
     }
     SDL_Window* w = window_->handle();
     const int display = SDL_GetWindowDisplayIndex(w) >= 0 ? SDL_GetWindowDisplayIndex(w) : 0;
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display, &bounds) != 0) {
+        return false;
+    }
     ownMode_ = false;
     const int modes = SDL_GetNumDisplayModes(display);
     for (int i = 0; i < modes; ++i) {
         SDL_DisplayMode mode;
         if (SDL_GetDisplayMode(display, i, &mode) == 0 && mode.w == width && mode.h == height &&
             SDL_BITSPERPIXEL(mode.format) >= 24) {
+            cover(w, bounds, mode.w, mode.h);
             if (SDL_SetWindowDisplayMode(w, &mode) == 0 && SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN) == 0) {
                 ownMode_ = true;
                 break;
             }
         }
     }
-    if (!ownMode_ && SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-        return false;
+    if (!ownMode_) {
+        cover(w, bounds, bounds.w, bounds.h);
+        if (SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            return false;
+        }
     }
     fullscreen_ = true;
     return true;

@@ -381,13 +381,23 @@ TEST_F(DemoTest, WithoutADisplayEndsWithTheMessageAndTheWayOut)
         << errors;
 }
 
-class FullScreenTest : public testing::Test {
-protected:
-    // 1600 x 1200 has no 512 x 384 mode: the frame is scaled by 3.
-    XServer x_{1600, 1200, true};
+// Full screen with a window manager, which gives the window the screen when
+// asked, and on a bare X server, where nobody does and the program must
+// cover the screen itself.
+struct Session {
+    const char* name;
+    bool windowManager;
 };
 
-TEST_F(FullScreenTest, CoversTheScreenScaledByAWholeFactorWithTheCursorHidden)
+void PrintTo(const Session& s, std::ostream* os) { *os << s.name; }
+
+class FullScreenTest : public testing::TestWithParam<Session> {
+protected:
+    // 1600 x 1200 has no 512 x 384 mode: the frame is scaled by 3.
+    XServer x_{1600, 1200, GetParam().windowManager};
+};
+
+TEST_P(FullScreenTest, CoversTheScreenScaledByAWholeFactorWithTheCursorHidden)
 {
     ASSERT_TRUE(e2e::fs::exists(kData / "data" / "intro.png")) << "no demo data in " << kData;
     ASSERT_TRUE(x_.ok());
@@ -407,5 +417,9 @@ TEST_F(FullScreenTest, CoversTheScreenScaledByAWholeFactorWithTheCursorHidden)
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sessions, FullScreenTest,
+                         testing::Values(Session{"WithWindowManager", true}, Session{"WithoutWindowManager", false}),
+                         [](const testing::TestParamInfo<Session>& param) { return std::string(param.param.name); });
 
 } // namespace

@@ -115,8 +115,18 @@ inline std::string readFile(const fs::path& p)
     return s.str();
 }
 
-// One virtual screen, optionally with a window manager (full screen needs
-// one), taken down with the test.
+// A connection to a test's display. Windows come and go while the tests look
+// at them (SDL makes its window anew when it binds a renderer to it): a
+// request about one that has just gone fails, and the caller sees the
+// failure, instead of Xlib's default of ending the test program.
+inline Display* openDisplay(const std::string& name)
+{
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    return XOpenDisplay(name.c_str());
+}
+
+// One virtual screen, with or without a window manager, taken down with the
+// test.
 class XServer {
 public:
     explicit XServer(int width = 1280, int height = 1024, bool windowManager = false)
@@ -194,7 +204,7 @@ public:
     {
         const auto until = Clock::now() + timeout;
         do {
-            if (Display* x = XOpenDisplay(display_.c_str())) {
+            if (Display* x = openDisplay(display_)) {
                 const unsigned long found = search(x, DefaultRootWindow(x), title);
                 XCloseDisplay(x);
                 if (found != 0) {
@@ -232,7 +242,7 @@ public:
     // What a click on the window's close box sends.
     void requestClose(unsigned long window) const
     {
-        Display* x = XOpenDisplay(display_.c_str());
+        Display* x = openDisplay(display_);
         if (x == nullptr) {
             return;
         }
@@ -250,7 +260,7 @@ public:
     // Whether the pointer currently shows no visible pixel.
     std::optional<bool> cursorHidden() const
     {
-        Display* x = XOpenDisplay(display_.c_str());
+        Display* x = openDisplay(display_);
         if (x == nullptr) {
             return std::nullopt;
         }
@@ -317,7 +327,7 @@ private:
 
     bool hasWindowManager() const
     {
-        Display* x = XOpenDisplay(display_.c_str());
+        Display* x = openDisplay(display_);
         if (x == nullptr) {
             return false;
         }
