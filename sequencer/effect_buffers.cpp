@@ -14,6 +14,8 @@
 // size, the noise's modulus), so the place is checked before every frame
 // and changed only when it no longer fits; while nothing changes, nothing is
 // allocated or moved.
+#include <algorithm>
+
 #include "effects/fx_2d_tunnel.h"
 #include "effects/fx_noise.h"
 #include "render/fx_3ds.h"
@@ -113,24 +115,37 @@ void Timeline::lendSharedBuffer(Effect& e, int madeAs)
     }
 }
 
-uint32_t* Timeline::lentPixels(Effect& e, int madeAs)
+uint32_t* Timeline::lentPixels(Effect& e, const Made& made)
 {
-    const Output output = outputOf(e, madeAs);
+    const Output output = outputOf(e, made.type);
     if (output == Output::Texture) {
         return e.texture->data;
     }
-    if (output == Output::Own || e.width != width || e.height != height) {
+    // Pixels another effect reads as its texture outlast the compositing.
+    if (output == Output::Own || made.read || e.width != width || e.height != height) {
         return nullptr;
     }
     // Copied onto the screen, and not composited as the mosaic (which reads
-    // the screen, not the effect).
+    // the screen, not the effect), nor drawn from the screen itself.
     const bool copied = output == Output::Redrawn && e.getBlendMode() == BlendMode::Copy &&
-                        e.getType() != EffectType::DiscoMosaic;
+                        e.getType() != EffectType::DiscoMosaic && e.texture != &screen;
     return copied ? screen.data : shared_.data;
 }
 
-void Timeline::assignBuffers()
+void Timeline::noteMadeEffects()
 {
+    madeIndex_.clear();
+    for (size_t i = 0; i < made_.size(); ++i) {
+        if (made_[i].effect != nullptr) {
+            madeIndex_.emplace_back(made_[i].effect, i);
+        }
+    }
+    std::sort(madeIndex_.begin(), madeIndex_.end());
+}
+
+bool Timeline::placeOnce()
+{
+    bool moved = false;
     for (size_t i = 0; i < effects.size(); ++i) {
         Effect* e = effects[i].get();
         // Only what the factory made there: an effect put in the list
@@ -139,9 +154,10 @@ void Timeline::assignBuffers()
             continue;
         }
         const int madeAs = made_[i].type;
-        if (uint32_t* lent = lentPixels(*e, madeAs)) {
+        if (uint32_t* lent = lentPixels(*e, made_[i])) {
             if (e->data != lent) {
                 drawInto(*e, madeAs, lent);
+                moved = true;
             }
             continue;
         }
@@ -152,11 +168,35 @@ void Timeline::assignBuffers()
         // on stays. A scene effect's target draws into them too, and a
         // noise effect puts back the noise it drew last.
         e->ownPixels();
+        moved = true;
         if (FX_3ds* scene = drawsIntoTarget(*e, madeAs)) {
             scene->target->setPixels(e->data);
         }
         if (madeAs == EffectType::Noise) {
             static_cast<FX_Noise*>(e)->redrawLastNoise();
         }
+    }
+    return moved;
+}
+
+void Timeline::assignBuffers()
+{
+    for (Made& m : made_) {
+        m.read = false;
+    }
+    for (const auto& entry : effects) {
+        const PixelArray* texture = entry != nullptr ? entry->texture : nullptr;
+        if (texture == nullptr) {
+            continue;
+        }
+        const auto found = std::lower_bound(madeIndex_.begin(), madeIndex_.end(), std::make_pair(texture, size_t{0}));
+        if (found != madeIndex_.end() && found->first == texture) {
+            made_[found->second].read = true;
+        }
+    }
+    // An image shows its texture's pixels where they are after the pass, so
+    // one that shows another effect's pixels follows them when they move;
+    // each pass settles at least one more link of such a chain.
+    for (size_t pass = 0; pass <= effects.size() && placeOnce(); ++pass) {
     }
 }

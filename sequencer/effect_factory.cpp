@@ -43,4 +43,5 @@ void Timeline::createEffect(int type, const char* fileName)
     made_.resize(effects.size());
     made_.back() = Made{made.get(), type};
     effects.back() = std::move(made);
+    noteMadeEffects();
 }

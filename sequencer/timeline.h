@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "sequencer/effect.h"
@@ -68,19 +69,27 @@ private:
     // assignBuffers decides, so that effects made at start-up hold no
     // pixels of their own they may never need.
     void lendSharedBuffer(Effect& e, int madeAs);
+    // The effect the factory made at each entry and the type it was made
+    // as, which names its class; `read` while another effect of the list
+    // has it as its texture.
+    struct Made {
+        const Effect* effect = nullptr;
+        int type = -1;
+        bool read = false;
+    };
     // The pixels the effect draws into now when it does not need its own;
     // null when it does.
-    uint32_t* lentPixels(Effect& e, int madeAs);
+    uint32_t* lentPixels(Effect& e, const Made& made);
+    // One pass of assignBuffers over the list; true when an effect moved.
+    bool placeOnce();
+    // Sorts the effects the factory made by address, to tell a texture that
+    // is one of them.
+    void noteMadeEffects();
 
     // Where every effect whose pixels last no longer than from its render
     // to its compositing draws: the timeline composites each effect before
     // the next one renders.
     PixelArray shared_;
-    // The effect the factory made at each entry and the type it was made
-    // as, which names its class.
-    struct Made {
-        const Effect* effect = nullptr;
-        int type = -1;
-    };
     std::vector<Made> made_;
+    std::vector<std::pair<const PixelArray*, size_t>> madeIndex_;
 };
