@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -516,8 +517,17 @@ AudioHandle openChannel(const char* path, const char* notDecodable, Decode decod
         fail(kAudioErrorFileOpen);
         return 0;
     }
-    auto stream = std::make_unique<Stream>();
-    switch (decode(*stream)) {
+    std::unique_ptr<Stream> stream;
+    DecodeResult result = DecodeResult::NoMemory;
+    // Running out of memory while decoding is a refusal of the file like
+    // any other, not the end of the program.
+    try {
+        stream = std::make_unique<Stream>();
+        result = decode(*stream);
+    } catch (const std::bad_alloc&) {
+        stream.reset();
+    }
+    switch (result) {
     case DecodeResult::Ok: break;
     case DecodeResult::FileOpen:
         l.errorText = openFailure(path, errno);
@@ -530,6 +540,10 @@ AudioHandle openChannel(const char* path, const char* notDecodable, Decode decod
     case DecodeResult::TooLong:
         l.errorText = std::string(path) + ": too long: its sound would pass " +
                       std::to_string(kAudioMaxStreamBytes >> 20) + " MiB decoded";
+        fail(kAudioErrorMemory);
+        return 0;
+    case DecodeResult::NoMemory:
+        l.errorText = std::string(path) + ": its decoded sound does not fit in the memory at hand";
         fail(kAudioErrorMemory);
         return 0;
     }
