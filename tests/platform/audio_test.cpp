@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -538,6 +539,50 @@ TEST_F(AudioTest, ReportsErrorsByCode)
     EXPECT_EQ(audioErrorGetCode(), kAudioErrorParam);
     EXPECT_FALSE(audioInit(1, 44100));
     EXPECT_EQ(audioErrorGetCode(), kAudioErrorAlready);
+}
+
+// The words of a failure describe that failure, not an earlier one, and a
+// call that succeeds leaves none: each step of the table follows the one
+// before it.
+TEST_F(AudioTest, EachFailureIsDescribedInItsOwnWords)
+{
+    const std::string text = dir_.file("text.mp3");
+    writeBytes(text, std::string(100000, 'x'));
+    const std::string missing = dir_.file("missing.mod");
+    const AudioHandle stream = open(0.5);
+    ASSERT_NE(stream, 0u);
+    struct Step {
+        const char* what;
+        std::function<void()> call;
+        int code;
+        std::string words;
+    };
+    const Step steps[] = {
+        {"an MP3 that is not", [&] { audioStreamCreateFile(text.c_str()); }, kAudioErrorFormat,
+         text + ": not MPEG audio, or no frame of it decodes"},
+        {"a second start", [] { audioInit(1, 44100); }, kAudioErrorAlready,
+         "the sound device is already started in this process"},
+        {"a missing module", [&] { audioMusicLoad(missing.c_str(), 0); }, kAudioErrorFileOpen,
+         missing + ": cannot be opened: No such file or directory"},
+        {"a position read", [&] { audioChannelGetPosition(stream); }, kAudioOk, ""},
+        {"a bad handle", [] { audioChannelGetPosition(1234); }, kAudioErrorHandle,
+         "not a channel of this library, or not of the kind asked for"},
+        {"no file name", [] { audioStreamCreateFile(nullptr); }, kAudioErrorFileOpen, "no file name given"},
+        {"a position past the end", [&] { audioChannelSetPosition(stream, kBytesPerSecond); }, kAudioErrorPosition,
+         "a position outside the stream"},
+        {"a volume out of range", [] { audioSetVolume(101); }, kAudioErrorParam, "a value out of its range"},
+        {"a volume", [] { audioSetVolume(50); }, kAudioOk, ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.call();
+        EXPECT_EQ(audioErrorGetCode(), step.code);
+        EXPECT_EQ(audioErrorText(), step.words);
+    }
+    audioFree();
+    EXPECT_EQ(audioStreamCreateFile(text.c_str()), 0u);
+    EXPECT_EQ(audioErrorGetCode(), kAudioErrorInit);
+    EXPECT_STREQ(audioErrorText(), "the sound library is not started");
 }
 
 TEST(AudioLibrary, RefusesWorkBeforeInitAndADeviceThatCannotStart)
