@@ -55,9 +55,11 @@ DecodeResult renderModuleFile(const char* path, int rate, bool ramping, uint64_t
     // The library works out the song's length when it loads it: a song too
     // long for the limit is refused before a sample is rendered, and one
     // that fits gets its buffer at once (it still grows, within the limit,
-    // should the rendering run past the estimate).
+    // should the rendering run past the estimate). Whole frames are
+    // compared, as the estimate may pass the exact length by a rounding
+    // error.
     const double seconds = openmpt_module_get_duration_seconds(m);
-    if (seconds * rate * 4.0 > static_cast<double>(maxBytes)) {
+    if (std::floor(seconds * rate) * 4.0 > static_cast<double>(maxBytes)) {
         return DecodeResult::TooLong;
     }
     if (seconds > 0.0) {
