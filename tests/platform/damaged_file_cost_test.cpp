@@ -134,7 +134,8 @@ TEST(DamagedFileCost, SmallFilesClaimingGigabytesCostAFewMegabytesAndEndAsDamage
     // cause ({file} stands for the file's path). A file that plays says so
     // on standard output.
     const std::string notATexture = "Error: Texture file not found!\n{file}: ";
-    const std::string tooLarge = notATexture + "too large: 16384 x 16384 pixels (at most 16384 a side, 4194304 in all)\n";
+    const std::string tooLarge =
+        notATexture + "too large: 16384 x 16384 pixels (at most 16384 a side, 4194304 in all)\n";
     struct Row {
         std::string name;
         std::string bytes;
