@@ -186,11 +186,9 @@ bool decode(const char* path, DecodedImage& out, std::string& why)
     // The declared size is refused before the decoder goes further: a
     // header alone is enough to say so. The decoder reads its size from
     // these same bytes, as the header chunk must come first.
-    png_uint_32 width = 0;
-    png_uint_32 height = 0;
     if (got == kHeadSize && std::memcmp(head + 12, "IHDR", 4) == 0) {
-        width = png_get_uint_32(head + 16);
-        height = png_get_uint_32(head + 20);
+        const png_uint_32 width = png_get_uint_32(head + 16);
+        const png_uint_32 height = png_get_uint_32(head + 20);
         if (width > kMaxSide || height > kMaxSide || static_cast<uint64_t>(width) * height > kMaxPixels) {
             char cause[112];
             std::snprintf(cause, sizeof cause, "too large: %u x %u pixels (at most %u a side, %llu in all)", width,
@@ -218,7 +216,8 @@ bool decode(const char* path, DecodedImage& out, std::string& why)
     // A picture too large for the memory at hand cannot be loaded either.
     auto tooLargeForMemory = [&] {
         char cause[96];
-        std::snprintf(cause, sizeof cause, "too large for the memory at hand: %u x %u pixels", width, height);
+        std::snprintf(cause, sizeof cause, "too large for the memory at hand: %u x %u pixels",
+                      png_get_image_width(st.png, st.info), png_get_image_height(st.png, st.info));
         return refuse(cause);
     };
     try {
