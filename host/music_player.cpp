@@ -31,8 +31,12 @@ bool MusicPlayer::startLibrary()
         return false;
     }
     if (!audioInit(1, 44100)) {
-        const std::string why = std::string("No sound device (") + audioErrorText() +
-                                "): SDL_AUDIODRIVER=dummy plays the demo without sound";
+        // Only a device that cannot start is helped by the dummy driver; a
+        // device an earlier player still holds is a cause of its own.
+        const std::string why = audioErrorGetCode() == kAudioErrorDriver
+                                    ? std::string("No sound device (") + audioErrorText() +
+                                          "): SDL_AUDIODRIVER=dummy plays the demo without sound"
+                                    : std::string("Cannot start the sound: ") + audioErrorText();
         fail("Can't initialize device", why.c_str());
     }
     return true;

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -128,6 +129,7 @@ struct Library {
     std::map<AudioHandle, std::unique_ptr<Stream>> streams;
     AudioHandle nextHandle = 1;
     uint32_t nextSync = 1;
+    // The last call's outcome, and for a failure its cause in words.
     int error = kAudioOk;
     int masterVolume = 100;
     // Made on the first spectrum and kept: a spectrum allocates nothing.
@@ -143,9 +145,43 @@ Library& lib()
     return *instance;
 }
 
-bool fail(int code)
+// What a code means, for a failure that has no words of its own.
+const char* describe(int code)
 {
-    lib().error = code;
+    switch (code) {
+    case kAudioOk: return "";
+    case kAudioErrorMemory: return "not enough memory";
+    case kAudioErrorFileOpen: return "the file cannot be opened";
+    case kAudioErrorDriver: return "no sound output can be started";
+    case kAudioErrorHandle: return "not a channel of this library, or not of the kind asked for";
+    case kAudioErrorPosition: return "a position outside the stream";
+    case kAudioErrorInit: return "the sound library is not started";
+    case kAudioErrorStart: return "nothing plays before the sound library is started";
+    case kAudioErrorAlready: return "the sound device is already started in this process";
+    case kAudioErrorParam: return "a value out of its range";
+    case kAudioErrorNotAvail: return "the channel does not know what was asked";
+    case kAudioErrorFormat: return "not of the kind asked for, or cannot be decoded";
+    default: return "an unknown failure";
+    }
+}
+
+// Records a call's outcome: its code and, for a failure, its cause (the
+// code's meaning unless told), so that the words always describe the last
+// call and never an earlier failure.
+void record(int code, std::string text = {})
+{
+    Library& l = lib();
+    l.error = code;
+    if (text.empty()) {
+        l.errorText = describe(code);
+    } else {
+        l.errorText = std::move(text);
+    }
+}
+
+bool fail(int code, std::string text = {})
+{
+    record(code, std::move(text));
     return false;
 }
 
@@ -177,10 +213,10 @@ T withStream(AudioHandle h, T bad, Op op)
     std::lock_guard<std::mutex> guard(l.lock);
     Stream* s = find(h);
     if (s == nullptr) {
-        l.error = kAudioErrorHandle;
+        record(kAudioErrorHandle);
         return bad;
     }
-    l.error = kAudioOk;
+    record(kAudioOk);
     settle(*s, nowNs());
     return op(*s);
 }
@@ -403,8 +439,7 @@ bool audioInit(int /*device*/, int frequency)
     }
     silenceAlsaMessages();
     if (frequency <= 0 || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        l.errorText = frequency <= 0 ? "no sound at a rate of 0" : SDL_GetError();
-        return fail(kAudioErrorDriver);
+        return fail(kAudioErrorDriver, frequency <= 0 ? "no sound at a rate of 0" : SDL_GetError());
     }
     SDL_AudioSpec want{};
     want.freq = frequency;
@@ -416,9 +451,9 @@ bool audioInit(int /*device*/, int frequency)
     // No changes allowed: SDL converts to the device's own format.
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
-        l.errorText = SDL_GetError();
+        std::string why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return fail(kAudioErrorDriver);
+        return fail(kAudioErrorDriver, std::move(why));
     }
     const char* driver = SDL_GetCurrentAudioDriver();
     {
@@ -429,7 +464,7 @@ bool audioInit(int /*device*/, int frequency)
         l.initialised = true;
     }
     SDL_PauseAudioDevice(device, 0);
-    l.error = kAudioOk;
+    record(kAudioOk);
     return true;
 }
 
@@ -447,7 +482,7 @@ bool audioFree()
     l.streams.clear();
     l.initialised = false;
     l.masterVolume = 100;
-    l.error = kAudioOk;
+    record(kAudioOk);
     return true;
 }
 
@@ -465,7 +500,7 @@ bool audioStop()
             hold(s, now, now);
         }
     }
-    l.error = kAudioOk;
+    record(kAudioOk);
     return true;
 }
 
@@ -484,7 +519,7 @@ bool audioSetVolume(int volume)
     }
     std::lock_guard<std::mutex> guard(l.lock);
     l.masterVolume = volume;
-    l.error = kAudioOk;
+    record(kAudioOk);
     return true;
 }
 
@@ -495,7 +530,7 @@ int audioGetVolume()
         fail(kAudioErrorInit);
         return -1;
     }
-    l.error = kAudioOk;
+    record(kAudioOk);
     return l.masterVolume;
 }
 
@@ -513,24 +548,33 @@ AudioHandle openChannel(const char* path, const char* notDecodable, Decode decod
         return 0;
     }
     if (path == nullptr) {
-        fail(kAudioErrorFileOpen);
+        fail(kAudioErrorFileOpen, "no file name given");
         return 0;
     }
-    auto stream = std::make_unique<Stream>();
-    switch (decode(*stream)) {
+    std::unique_ptr<Stream> stream;
+    DecodeResult result = DecodeResult::NoMemory;
+    // Running out of memory while decoding is a refusal of the file like
+    // any other, not the end of the program.
+    try {
+        stream = std::make_unique<Stream>();
+        result = decode(*stream);
+    } catch (const std::bad_alloc&) {
+        stream.reset();
+    }
+    switch (result) {
     case DecodeResult::Ok: break;
     case DecodeResult::FileOpen:
-        l.errorText = openFailure(path, errno);
-        fail(kAudioErrorFileOpen);
+        fail(kAudioErrorFileOpen, openFailure(path, errno));
         return 0;
     case DecodeResult::Format:
-        l.errorText = std::string(path) + ": " + notDecodable;
-        fail(kAudioErrorFormat);
+        fail(kAudioErrorFormat, std::string(path) + ": " + notDecodable);
         return 0;
     case DecodeResult::TooLong:
-        l.errorText = std::string(path) + ": too long: its sound would pass " +
-                      std::to_string(kAudioMaxStreamBytes >> 20) + " MiB decoded";
-        fail(kAudioErrorMemory);
+        fail(kAudioErrorMemory, std::string(path) + ": too long: its sound would pass " +
+                                    std::to_string(kAudioMaxStreamBytes >> 20) + " MiB decoded");
+        return 0;
+    case DecodeResult::NoMemory:
+        fail(kAudioErrorMemory, std::string(path) + ": its decoded sound does not fit in the memory at hand");
         return 0;
     }
     Stream& s = *stream;
@@ -540,7 +584,7 @@ AudioHandle openChannel(const char* path, const char* notDecodable, Decode decod
     std::lock_guard<std::mutex> guard(l.lock);
     const AudioHandle h = l.nextHandle++;
     l.streams.emplace(h, std::move(stream));
-    l.error = kAudioOk;
+    record(kAudioOk);
     return h;
 }
 
@@ -551,7 +595,7 @@ T withKind(AudioHandle h, bool music, T bad, Op op)
 {
     return withStream(h, bad, [&](Stream& s) {
         if (s.isMusic != music) {
-            lib().error = kAudioErrorHandle;
+            record(kAudioErrorHandle);
             return bad;
         }
         return op(s);
@@ -606,7 +650,7 @@ uint64_t audioMusicGetLength(AudioHandle h, bool playback)
             return static_cast<uint64_t>(s.module.orders);
         }
         if (!s.musicLength) {
-            lib().error = kAudioErrorNotAvail;
+            record(kAudioErrorNotAvail);
             return UINT64_MAX;
         }
         return s.length * 4;
@@ -617,7 +661,7 @@ int audioMusicGetVolume(AudioHandle h, int channel)
 {
     return withKind(h, true, -1, [channel](Stream& s) {
         if (channel < 0 || channel >= s.module.channels) {
-            lib().error = kAudioErrorParam;
+            record(kAudioErrorParam);
             return -1;
         }
         return 100;
@@ -660,7 +704,7 @@ bool audioChannelSetPosition(AudioHandle h, uint64_t bytes)
 {
     return withStream(h, false, [bytes](Stream& s) {
         if (bytes / 4 >= s.length) {
-            lib().error = kAudioErrorPosition;
+            record(kAudioErrorPosition);
             return false;
         }
         restartAt(s, bytes / 4, nowNs());
@@ -752,7 +796,7 @@ int audioChannelGetData(AudioHandle h, void* buffer, uint32_t request)
         if (l.fft == nullptr) {
             l.fft = kiss_fftr_alloc(kFftFrames, 0, nullptr, nullptr);
             if (l.fft == nullptr) {
-                l.error = kAudioErrorMemory;
+                record(kAudioErrorMemory, "no memory for the spectrum");
                 return -1;
             }
             // Periodic Hann: the window sums to half its length.

@@ -14,7 +14,9 @@
 // real time, the monotonic clock alone drives it.
 //
 // Every call is made from one thread; the sound plays on a thread of its
-// own. A failing call records a code that audioErrorGetCode returns.
+// own. Every call but audioGetVersion and the two error queries records its
+// outcome: a code that audioErrorGetCode returns (kAudioOk when it
+// succeeded), and for a failure its cause in words, audioErrorText.
 
 using AudioHandle = uint32_t;
 
@@ -70,9 +72,9 @@ bool audioFree();
 // Stops every stream; the device stays open.
 bool audioStop();
 int audioErrorGetCode();
-// Why the last audioInit or audioStreamCreateFile failed, as one line for the
-// person at the terminal: the sound system's own reason, or the file's name
-// and what is wrong with it.
+// Why the last call failed, as one line for the person at the terminal: the
+// sound system's own reason, the file's name and what is wrong with it, or
+// what the code means; empty when the last call succeeded.
 const char* audioErrorText();
 
 // The master volume of everything the device plays, 0 (silent) to 100

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -14,9 +15,12 @@
 
 namespace {
 
-// Images beyond this many pixels a side are refused before any allocation;
-// nothing the demo reads comes near it.
+// Images beyond this many pixels a side, or in all, are refused from their
+// header, before any allocation: 16 MiB of decoded pixels at most, four
+// times the demo's largest texture (1024 x 1024). The side limit also bounds
+// the decoder's row buffers.
 constexpr png_uint_32 kMaxSide = 16384;
+constexpr uint64_t kMaxPixels = 2048 * 2048;
 constexpr size_t kSignatureSize = 8;
 // The signature, then the first chunk's length and type, then the width and
 // height of the header chunk, which must come first.
@@ -28,7 +32,21 @@ struct Source {
     bool ended = false; // the file ended before the decoder was done
     int error = 0;      // the system refused a read
     char finding[128] = ""; // the decoder's own words for what is wrong
+    bool outOfMemory = false; // an allocation of the decoder's failed
 };
+
+// The decoder's allocations, so that running out of memory is told from a
+// damaged file.
+png_voidp allocate(png_structp png, png_alloc_size_t size)
+{
+    void* p = std::malloc(size);
+    if (p == nullptr) {
+        static_cast<Source*>(png_get_mem_ptr(png))->outOfMemory = true;
+    }
+    return p;
+}
+
+void release(png_structp, png_voidp p) { std::free(p); }
 
 void onPngError(png_structp png, png_const_charp message)
 {
@@ -81,6 +99,10 @@ bool readPng(ReadState& st, DecodedImage& out)
     // A bad checksum on any chunk, critical or not, refuses the file.
     png_set_crc_action(st.png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
     png_set_user_limits(st.png, kMaxSide, kMaxSide);
+    // Only the pixels are wanted: every ancillary chunk but tRNS (text,
+    // palettes, profiles, Exif...) is skipped unread, so a chunk's declared
+    // length never becomes an allocation.
+    png_set_keep_unknown_chunks(st.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(st.png, st.info);
 
     png_uint_32 width = 0;
@@ -162,14 +184,15 @@ bool decode(const char* path, DecodedImage& out, std::string& why)
         return refuse("not a PNG file");
     }
     // The declared size is refused before the decoder goes further: a
-    // header alone is enough to say so.
+    // header alone is enough to say so. The decoder reads its size from
+    // these same bytes, as the header chunk must come first.
     if (got == kHeadSize && std::memcmp(head + 12, "IHDR", 4) == 0) {
         const png_uint_32 width = png_get_uint_32(head + 16);
         const png_uint_32 height = png_get_uint_32(head + 20);
-        if (width > kMaxSide || height > kMaxSide) {
-            char cause[96];
-            std::snprintf(cause, sizeof cause, "too large: %u x %u pixels (at most %u a side)", width, height,
-                          kMaxSide);
+        if (width > kMaxSide || height > kMaxSide || static_cast<uint64_t>(width) * height > kMaxPixels) {
+            char cause[112];
+            std::snprintf(cause, sizeof cause, "too large: %u x %u pixels (at most %u a side, %llu in all)", width,
+                          height, kMaxSide, static_cast<unsigned long long>(kMaxPixels));
             return refuse(cause);
         }
     }
@@ -180,7 +203,8 @@ bool decode(const char* path, DecodedImage& out, std::string& why)
     Source source;
     source.file = file.f;
     ReadState st;
-    st.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, onPngError, onPngWarning);
+    st.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &source, onPngError, onPngWarning, &source, allocate,
+                                      release);
     if (st.png == nullptr) {
         return refuse("cannot be decoded: out of memory");
     }
@@ -189,16 +213,22 @@ bool decode(const char* path, DecodedImage& out, std::string& why)
         return refuse("cannot be decoded: out of memory");
     }
     png_set_read_fn(st.png, &source, readBytes);
+    // A picture too large for the memory at hand cannot be loaded either.
+    auto tooLargeForMemory = [&] {
+        char cause[96];
+        std::snprintf(cause, sizeof cause, "too large for the memory at hand: %u x %u pixels",
+                      png_get_image_width(st.png, st.info), png_get_image_height(st.png, st.info));
+        return refuse(cause);
+    };
     try {
         if (readPng(st, out)) {
             return true;
         }
     } catch (const std::bad_alloc&) {
-        // A picture too large for the memory at hand cannot be loaded either.
-        char cause[96];
-        std::snprintf(cause, sizeof cause, "too large for the memory at hand: %d x %d pixels", out.width,
-                      out.height);
-        return refuse(cause);
+        return tooLargeForMemory();
+    }
+    if (source.outOfMemory) {
+        return tooLargeForMemory();
     }
     if (source.error != 0) {
         return refuse(std::string("cannot be read: ") + std::strerror(source.error));

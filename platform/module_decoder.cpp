@@ -3,9 +3,9 @@
 #include <libopenmpt/libopenmpt.h>
 
 #include <cerrno>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -40,31 +40,45 @@ DecodeResult renderModuleFile(const char* path, int rate, bool ramping, uint64_t
     if (size > maxBytes) {
         return DecodeResult::TooLong;
     }
-    const std::vector<char> file{std::istreambuf_iterator<char>(in), {}};
+    std::vector<char> file(static_cast<size_t>(size));
+    if (!in.read(file.data(), static_cast<std::streamsize>(file.size()))) {
+        return DecodeResult::Format;
+    }
     int error = 0;
     std::unique_ptr<openmpt_module, ModuleCloser> module(openmpt_module_create_from_memory2(
         file.data(), file.size(), openmpt_log_func_silent, nullptr, openmpt_error_func_ignore, nullptr, &error,
         nullptr, nullptr));
     if (!module) {
-        return DecodeResult::Format;
+        return error == OPENMPT_ERROR_OUT_OF_MEMORY ? DecodeResult::NoMemory : DecodeResult::Format;
     }
     openmpt_module* m = module.get();
+    // The library works out the song's length when it loads it: a song too
+    // long for the limit is refused before a sample is rendered, and one
+    // that fits gets its buffer at once (it still grows, within the limit,
+    // should the rendering run past the estimate). Whole frames are
+    // compared, as the estimate may pass the exact length by a rounding
+    // error.
+    const double seconds = openmpt_module_get_duration_seconds(m);
+    if (std::floor(seconds * rate) * 4.0 > static_cast<double>(maxBytes)) {
+        return DecodeResult::TooLong;
+    }
+    if (seconds > 0.0) {
+        out.reserveFrames(static_cast<uint64_t>(std::ceil(seconds * rate)) + kChunkFrames, maxBytes);
+    }
     // The library's own ramping, or none at all.
     openmpt_module_set_render_param(m, OPENMPT_MODULE_RENDER_VOLUMERAMPING_STRENGTH, ramping ? -1 : 0);
     // The sound ends with the song, without the library's fade after it:
     // the length is the song's own.
     openmpt_module_ctl_set_text(m, "play.at_end", "stop");
+    std::vector<int16_t> chunk(kChunkFrames * 2);
     for (;;) {
-        const size_t old = out.samples.size();
-        out.samples.resize(old + kChunkFrames * 2);
-        const size_t frames = openmpt_module_read_interleaved_stereo(m, rate, kChunkFrames, out.samples.data() + old);
-        out.samples.resize(old + frames * 2);
-        if (out.frameCount() * 4 > maxBytes) {
-            out = DecodedAudio{};
-            return DecodeResult::TooLong;
-        }
+        const size_t frames = openmpt_module_read_interleaved_stereo(m, rate, kChunkFrames, chunk.data());
         if (frames == 0) {
             break;
+        }
+        if (!out.append(chunk.data(), frames * 2, maxBytes)) {
+            out = DecodedAudio{};
+            return DecodeResult::TooLong;
         }
     }
     if (out.samples.empty()) {

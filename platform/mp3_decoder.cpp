@@ -2,8 +2,10 @@
 
 #include <mpg123.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -16,6 +18,12 @@ struct HandleCloser {
     }
 };
 using Decoder = std::unique_ptr<mpg123_handle, HandleCloser>;
+
+// The most frames of sound one byte of MPEG audio decodes to: the smallest
+// frames (MPEG-2 Layers II and III at 8 kbps and 24 kHz) hold 24 a byte. A
+// length claimed beyond what the file's size can hold is not trusted for
+// the buffer; free-format files, which may hold more, grow it as they decode.
+constexpr uint64_t kMaxFramesPerByte = 24;
 
 // Only 16-bit stereo is accepted at every rate the decoder knows, so the
 // decoder converts whatever the file holds into exactly that.
@@ -42,7 +50,12 @@ DecodeResult decodeMp3File(const char* path, DecodedAudio& out, uint64_t maxByte
     out = DecodedAudio{};
     // Tells a missing file from an undecodable one before the decoder, which
     // reports both alike.
+    uint64_t fileBytes = 0;
     if (FILE* probe = std::fopen(path, "rb")) {
+        struct stat status{};
+        if (fstat(fileno(probe), &status) == 0) {
+            fileBytes = static_cast<uint64_t>(status.st_size);
+        }
         std::fclose(probe);
     } else {
         return DecodeResult::FileOpen;
@@ -51,10 +64,12 @@ DecodeResult decodeMp3File(const char* path, DecodedAudio& out, uint64_t maxByte
     int err = MPG123_OK;
     Decoder decoder(mpg123_new(nullptr, &err));
     if (!decoder) {
-        return DecodeResult::Format;
+        return err == MPG123_OUT_OF_MEM ? DecodeResult::NoMemory : DecodeResult::Format;
     }
     mpg123_handle* h = decoder.get();
-    mpg123_param(h, MPG123_ADD_FLAGS, MPG123_FORCE_STEREO | MPG123_QUIET, 0.0);
+    // Tags are skipped unread: the size a tag declares never becomes an
+    // allocation, and nothing in them is used.
+    mpg123_param(h, MPG123_ADD_FLAGS, MPG123_FORCE_STEREO | MPG123_QUIET | MPG123_SKIP_ID3V2, 0.0);
     // Junk between frames is skipped, but a file that is not MPEG audio at
     // all is refused rather than searched to its end.
     mpg123_param(h, MPG123_RESYNC_LIMIT, 65536, 0.0);
@@ -70,23 +85,22 @@ DecodeResult decodeMp3File(const char* path, DecodedAudio& out, uint64_t maxByte
         return DecodeResult::Format;
     }
 
+    // The length from the file's header, when it has one, sizes the buffer
+    // at once, as far as the file can hold it; a length past the limit
+    // reserves nothing, as the sound may still be cut short.
     const off_t frames = mpg123_length(h);
-    if (frames > 0 && static_cast<uint64_t>(frames) * 4 <= maxBytes) {
-        out.samples.reserve(static_cast<size_t>(frames) * 2);
+    const uint64_t claimed = frames > 0 ? std::min(static_cast<uint64_t>(frames), fileBytes * kMaxFramesPerByte) : 0;
+    if (claimed * 4 <= maxBytes) {
+        out.reserveFrames(claimed, maxBytes);
     }
 
-    unsigned char buffer[16384];
+    int16_t buffer[8192];
     for (;;) {
         size_t done = 0;
         err = mpg123_read(h, buffer, sizeof buffer, &done);
-        if (done > 0) {
-            if ((out.samples.size() * 2 + done) > maxBytes) {
-                out = DecodedAudio{};
-                return DecodeResult::TooLong;
-            }
-            const size_t old = out.samples.size();
-            out.samples.resize(old + done / 2);
-            std::memcpy(out.samples.data() + old, buffer, done / 2 * 2);
+        if (done > 0 && !out.append(buffer, done / 2, maxBytes)) {
+            out = DecodedAudio{};
+            return DecodeResult::TooLong;
         }
         if (err == MPG123_DONE) {
             break;

@@ -6,8 +6,8 @@ set -euo pipefail
 packages=(
   # build
   build-essential cmake pkg-config
-  # tests and benchmarks
-  googletest libgtest-dev libbenchmark-dev libpixman-1-dev
+  # tests and benchmarks; zlib writes the damaged pictures of the loaders' tests
+  googletest libgtest-dev libbenchmark-dev libpixman-1-dev zlib1g-dev
   # public sample 3DS scenes for the scene reader's reference table; lib3ds
   # as the peer of its benchmark
   assimp-testmodels lib3ds-dev

@@ -326,7 +326,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Error: Texture file not found!\ndata/texture_rose\\.png: truncated\n"},
         BrokenData{"HugeTexture", "data/overlay2.png", declareHugeSize, {}, "Error",
                    "Error: Texture file not found!\n"
-                   "data/overlay2\\.png: too large: 100000 x 100000 pixels \\(at most 16384 a side\\)\n"},
+                   "data/overlay2\\.png: too large: 100000 x 100000 pixels "
+                   "\\(at most 16384 a side, 4194304 in all\\)\n"},
         BrokenData{"OutsideTheDemoFolder", ".", emptyTheFolder, {}, "Error",
                    "Error: Texture file not found!\n"
                    "data/intro\\.png: cannot be opened: No such file or directory \\(working directory /[^)]*\\)\n"},

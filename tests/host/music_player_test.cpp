@@ -195,6 +195,27 @@ TEST_F(MusicPlayerTest, SoundtrackOrDeviceFailuresEndTheProgramWithStatus1)
     }
 }
 
+// A player started while an earlier one still holds the device: the line
+// after the message names that cause, not the earlier player's refusal of
+// an MP3 it then loaded as a module.
+TEST_F(MusicPlayerTest, ADeviceAnEarlierPlayerHoldsIsNamedAsTheCause)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string mod = dir_.file("check.mod");
+    ASSERT_TRUE(fixture::writeSquareMod(mod));
+    EXPECT_EXIT(
+        {
+            fixture::forgetDisplay();
+            MusicPlayer first;
+            first.loadWithModuleFallback(mod.c_str());
+            MusicPlayer second;
+            second.load(music().c_str());
+        },
+        testing::ExitedWithCode(1),
+        "^Bass error!: Error\\(14\\): Can't initialize device\n"
+        "Cannot start the sound: the sound device is already started in this process\n$");
+}
+
 // The level the encoder kept of each channel of a tone: its peak.
 std::array<int, 2> peaksOf(const std::string& path)
 {

@@ -7,11 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <thread>
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/module_decoder.h"
 #include "platform/mp3_decoder.h"
+#include "support/damaged_files.h"
 #include "support/disk_audio.h"
 #include "support/mod_fixture.h"
 #include "support/mp3_fixture.h"
@@ -124,6 +127,66 @@ TEST(Mp3Decoder, KeepsTheSoundBeforeADamagedTail)
     ASSERT_EQ(decodeMp3File(dir.file("cut.mp3").c_str(), audio, kAudioMaxStreamBytes), DecodeResult::Ok);
     EXPECT_GT(audio.frameCount(), 44100u * 8 / 10);
     EXPECT_LT(audio.frameCount(), 44100u * 12 / 10);
+}
+
+// A length claimed by the file's header sizes the buffer only as far as the
+// file can hold frames (24 a byte at most); what the file holds still plays.
+TEST(Mp3Decoder, ALengthTheFileCannotHoldReservesNothingFromIt)
+{
+    fixture::TempDir dir;
+    const std::string bytes = fixture::mp3WithInfoFrameClaiming(233016, 5);
+    writeBytes(dir.file("lie.mp3"), bytes);
+    DecodedAudio audio;
+    ASSERT_EQ(decodeMp3File(dir.file("lie.mp3").c_str(), audio, kAudioMaxStreamBytes), DecodeResult::Ok);
+    EXPECT_EQ(audio.frameCount(), 5u * fixture::kMp3FrameSamples - 529) << "less the decoder's delay";
+    EXPECT_LE(audio.samples.capacity() * 2, bytes.size() * 24 * 4);
+}
+
+// Modules: one whose song is longer than the limit is refused before it is
+// rendered; the buffer of one that fits never passes the limit.
+TEST(ModuleDecoder, RefusesASongLongerThanTheLimitAndKeepsWithinIt)
+{
+    fixture::TempDir dir;
+    const std::vector<uint8_t> hours = fixture::squareModBytes(31, 32, 128); // 5.5 hours
+    writeBytes(dir.file("hours.mod"), std::string(hours.begin(), hours.end()));
+    ASSERT_TRUE(fixture::writeSquareMod(dir.file("square.mod")));
+    const uint64_t squareBytes = static_cast<uint64_t>(fixture::kModSeconds * 44100) * 4;
+    struct Case {
+        const char* file;
+        uint64_t maxBytes;
+        DecodeResult expected;
+    };
+    const Case cases[] = {{"hours.mod", kAudioMaxStreamBytes, DecodeResult::TooLong},
+                          {"square.mod", squareBytes - 4, DecodeResult::TooLong},
+                          {"square.mod", squareBytes, DecodeResult::Ok}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.file << " within " << c.maxBytes);
+        DecodedAudio audio;
+        ModuleInfo info;
+        EXPECT_EQ(renderModuleFile(dir.file(c.file).c_str(), 44100, true, c.maxBytes, audio, info), c.expected);
+        EXPECT_LE(audio.samples.capacity() * 2, c.maxBytes);
+        EXPECT_EQ(audio.frameCount() * 4, c.expected == DecodeResult::Ok ? squareBytes : 0u);
+    }
+}
+
+// Decoded sound grows by doubling as it arrives, but its buffer never
+// reserves past the limit, and a sample past it is refused.
+TEST(DecodedAudio, GrowsByDoublingButNeverPastItsLimit)
+{
+    constexpr uint64_t kMaxBytes = 3000; // 1500 samples
+    const std::vector<int16_t> chunk(256, 7);
+    DecodedAudio audio;
+    size_t appended = 0;
+    while (audio.append(chunk.data(), chunk.size(), kMaxBytes)) {
+        appended += chunk.size();
+        EXPECT_LE(audio.samples.capacity(), 1500u);
+    }
+    EXPECT_EQ(appended, 1280u) << "five chunks fit, the sixth would pass";
+    EXPECT_EQ(audio.samples.size(), 1280u);
+    EXPECT_TRUE(audio.append(chunk.data(), 220, kMaxBytes)) << "exactly up to the limit";
+    EXPECT_EQ(audio.samples.capacity(), 1500u);
+    EXPECT_FALSE(audio.append(chunk.data(), 1, kMaxBytes));
+    EXPECT_EQ(audio.samples.size(), 1500u);
 }
 
 // The library under SDL's dummy output, where the monotonic clock keeps time.
@@ -538,6 +601,50 @@ TEST_F(AudioTest, ReportsErrorsByCode)
     EXPECT_EQ(audioErrorGetCode(), kAudioErrorParam);
     EXPECT_FALSE(audioInit(1, 44100));
     EXPECT_EQ(audioErrorGetCode(), kAudioErrorAlready);
+}
+
+// The words of a failure describe that failure, not an earlier one, and a
+// call that succeeds leaves none: each step of the table follows the one
+// before it.
+TEST_F(AudioTest, EachFailureIsDescribedInItsOwnWords)
+{
+    const std::string text = dir_.file("text.mp3");
+    writeBytes(text, std::string(100000, 'x'));
+    const std::string missing = dir_.file("missing.mod");
+    const AudioHandle stream = open(0.5);
+    ASSERT_NE(stream, 0u);
+    struct Step {
+        const char* what;
+        std::function<void()> call;
+        int code;
+        std::string words;
+    };
+    const Step steps[] = {
+        {"an MP3 that is not", [&] { audioStreamCreateFile(text.c_str()); }, kAudioErrorFormat,
+         text + ": not MPEG audio, or no frame of it decodes"},
+        {"a second start", [] { audioInit(1, 44100); }, kAudioErrorAlready,
+         "the sound device is already started in this process"},
+        {"a missing module", [&] { audioMusicLoad(missing.c_str(), 0); }, kAudioErrorFileOpen,
+         missing + ": cannot be opened: No such file or directory"},
+        {"a position read", [&] { audioChannelGetPosition(stream); }, kAudioOk, ""},
+        {"a bad handle", [] { audioChannelGetPosition(1234); }, kAudioErrorHandle,
+         "not a channel of this library, or not of the kind asked for"},
+        {"no file name", [] { audioStreamCreateFile(nullptr); }, kAudioErrorFileOpen, "no file name given"},
+        {"a position past the end", [&] { audioChannelSetPosition(stream, kBytesPerSecond); }, kAudioErrorPosition,
+         "a position outside the stream"},
+        {"a volume out of range", [] { audioSetVolume(101); }, kAudioErrorParam, "a value out of its range"},
+        {"a volume", [] { audioSetVolume(50); }, kAudioOk, ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.call();
+        EXPECT_EQ(audioErrorGetCode(), step.code);
+        EXPECT_EQ(audioErrorText(), step.words);
+    }
+    audioFree();
+    EXPECT_EQ(audioStreamCreateFile(text.c_str()), 0u);
+    EXPECT_EQ(audioErrorGetCode(), kAudioErrorInit);
+    EXPECT_STREQ(audioErrorText(), "the sound library is not started");
 }
 
 TEST(AudioLibrary, RefusesWorkBeforeInitAndADeviceThatCannotStart)

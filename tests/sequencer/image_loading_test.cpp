@@ -155,13 +155,26 @@ TEST(ImageLoading, RefusesMissingEmptyTruncatedForeignAndHugeFilesSayingWhy)
         fs::remove(p);
     }
 
-    // Refused from its header alone, before anything is allocated.
+    // Refused from its header alone, before anything is allocated: more
+    // than 16384 a side or 2048 x 2048 in all. A header within both limits
+    // is read on, and ends where the file does.
+    const struct {
+        uint32_t width;
+        uint32_t height;
+        bool tooLarge;
+    } sizes[] = {{100000, 100000, true}, {16385, 1, true},   {1, 16385, true},     {4096, 4096, true},
+                 {2049, 2048, true},     {2048, 2048, false}, {16384, 256, false}, {16384, 1, false}};
     const fs::path huge = fs::temp_directory_path() / "velmorra_image_test_huge.png";
-    ASSERT_TRUE(writePngHeader(huge.c_str(), 100000, 100000));
     DecodedImage image;
     std::string failure;
-    EXPECT_FALSE(decodeImageFile(huge.c_str(), image, &failure));
-    EXPECT_EQ(failure, huge.string() + ": too large: 100000 x 100000 pixels (at most 16384 a side)");
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+        ASSERT_TRUE(writePngHeader(huge.c_str(), size.width, size.height));
+        EXPECT_FALSE(decodeImageFile(huge.c_str(), image, &failure));
+        const std::string tooLarge = huge.string() + ": too large: " + std::to_string(size.width) + " x " +
+                                     std::to_string(size.height) + " pixels (at most 16384 a side, 4194304 in all)";
+        EXPECT_EQ(failure, size.tooLarge ? tooLarge : huge.string() + ": truncated");
+    }
     fs::remove(huge);
 
     EXPECT_FALSE(decodeImageFile("/nonexistent/velmorra.png", image, &failure));
