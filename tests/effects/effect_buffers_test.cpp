@@ -387,12 +387,12 @@ TEST(EffectBuffers, SettingsChangedAfterTheFirstFrameAreFollowed)
         return std::equal(texture.data, texture.data + texture.count, before.begin(), before.end());
     };
     const std::vector<Row> rows = {
-        {"a second setSize, to another size",
+        {"a second setSize, to a larger size",
          {{EffectType::FillColor, Copy, fillOf(0x101010)},
           {EffectType::Scene3ds, Copy, nothing},
           {EffectType::FillColor, Add, fillOf(0x304050)}},
-         [](Timeline& t, Textures&) { t.setSize(320, 200); }, SameCalls,
-         [](const PixelArray& frame, const Textures&) { EXPECT_EQ(frame.count, 320 * 200); }},
+         [](Timeline& t, Textures&) { t.setSize(640, 480); }, SameCalls,
+         [](const PixelArray& frame, const Textures&) { EXPECT_EQ(frame.count, 640 * 480); }},
         {"the same size set again",
          {{EffectType::FillColor, Copy, fillOf(0x101010)}, {EffectType::FillColor, Add, fillOf(0x304050)}},
          [](Timeline& t, Textures&) { t.setSize(kW, kH); }, SameCalls,
