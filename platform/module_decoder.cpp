@@ -54,16 +54,21 @@ DecodeResult renderModuleFile(const char* path, int rate, bool ramping, uint64_t
     openmpt_module* m = module.get();
     // The library works out the song's length when it loads it: a song too
     // long for the limit is refused before a sample is rendered, and one
-    // that fits gets its buffer at once (it still grows, within the limit,
-    // should the rendering run past the estimate). Whole frames are
-    // compared, as the estimate may pass the exact length by a rounding
-    // error.
+    // that fits gets its buffer at once. Whole frames are compared, as the
+    // estimate may pass the exact length by a rounding error.
     const double seconds = openmpt_module_get_duration_seconds(m);
     if (std::floor(seconds * rate) * 4.0 > static_cast<double>(maxBytes)) {
         return DecodeResult::TooLong;
     }
+    // The rendering may run a little past the estimate (damaged modules
+    // have shown over half a second in 18 minutes): a margin of a
+    // sixty-fourth and a second keeps the buffer from doubling for that.
+    // Past the margin it still grows, within the limit.
+    uint64_t margin = static_cast<uint64_t>(rate);
     if (seconds > 0.0) {
-        out.reserveFrames(static_cast<uint64_t>(std::ceil(seconds * rate)) + kChunkFrames, maxBytes);
+        const uint64_t estimate = static_cast<uint64_t>(std::ceil(seconds * rate));
+        margin += estimate / 64;
+        out.reserveFrames(estimate + margin, maxBytes);
     }
     // The library's own ramping, or none at all.
     openmpt_module_set_render_param(m, OPENMPT_MODULE_RENDER_VOLUMERAMPING_STRENGTH, ramping ? -1 : 0);
@@ -84,7 +89,13 @@ DecodeResult renderModuleFile(const char* path, int rate, bool ramping, uint64_t
     if (out.samples.empty()) {
         return DecodeResult::Format;
     }
-    out.samples.shrink_to_fit();
+    // Room left over well past the margin (a buffer that doubled, an
+    // estimate far past the song's end) is given back; the margin itself is
+    // kept rather than copy the whole sound to save it.
+    const uint64_t roomFrames = (out.samples.capacity() - out.samples.size()) / 2;
+    if (roomFrames > 2 * margin) {
+        out.samples.shrink_to_fit();
+    }
     out.rate = rate;
     info.channels = openmpt_module_get_num_channels(m);
     info.orders = openmpt_module_get_num_orders(m);

@@ -199,4 +199,26 @@ TEST(DamagedFileCost, SmallFilesClaimingGigabytesCostAFewMegabytesAndEndAsDamage
     }
 }
 
+// A module that plays is rendered into a buffer sized from the library's
+// estimate of its length, with a margin: the sound is held once, not copied
+// to trim the margin nor doubled should the rendering pass the estimate.
+TEST(DamagedFileCost, AModuleThatPlaysCostsItsSoundOnce)
+{
+    const fixture::TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    // 32 orders of 7.68 seconds: over four minutes, some 40 MiB decoded.
+    const std::string path = dir.file("long.mod");
+    std::ofstream(path, std::ios::binary) << bytesOf(fixture::squareModBytes(6, 125, 32));
+    const Outcome outcome = runProbe("music", path, dir);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const std::string played = "music of ";
+    ASSERT_TRUE(outcome.out.starts_with(played)) << outcome.out;
+    const long soundKiB = std::strtol(outcome.out.c_str() + played.size(), nullptr, 10) / 1024;
+    EXPECT_GT(soundKiB, 32 * 1024);
+    if (kMeasure) {
+        // The probe and its libraries take some 13 MiB of their own.
+        EXPECT_LT(peakKiB(outcome.out, "VmHWM"), soundKiB + 24 * 1024) << outcome.out;
+    }
+}
+
 } // namespace
